@@ -1,0 +1,225 @@
+#include "cli/expand.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "cli/names.h"
+#include "platform/platform.h"
+
+namespace {
+
+constexpr char all_files[] = "*.*";
+constexpr size_t pattern_limit = 15;
+constexpr size_t name_positions = 8;
+constexpr size_t type_positions = 4;  // the '.' and three characters
+constexpr int first_drive = 'A';
+constexpr int last_drive = 'P';
+
+char upper(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+size_t drive_prefix_length(const std::string& text)
+{
+    return has_drive_prefix(text) ? 2 : 0;
+}
+
+// Copies name characters from `pattern` at `position` up to the next '.' or
+// the end into `field`, blank-filled; false when one of them is a blank or
+// control character.
+bool fill_fcb_field(const std::string& pattern, size_t& position, unsigned char* field, size_t size)
+{
+    std::memset(field, ' ', size);
+    for (size_t n = 0; position < pattern.size() && pattern[position] != '.'; ++position, ++n) {
+        unsigned char c = static_cast<unsigned char>(upper(pattern[position])) & 0x7F;
+        if (c <= ' ')
+            return false;
+        if (n < size)
+            field[n] = c;
+    }
+    return true;
+}
+
+void append_search_field(const unsigned char* field, size_t size, char* text, size_t& length)
+{
+    for (size_t i = 0; i < size && field[i] != ' '; ++i)
+        text[length++] = static_cast<char>(field[i] & 0x7F);
+}
+
+void expand_wildcard(const std::string& word, int start_drive, std::vector<std::string>& expanded)
+{
+    std::string pattern = make_search_pattern(word);
+    unsigned char fcb[fcb_size];
+    bool searchable = build_fcb(pattern, fcb);
+    std::string prefix;
+    if (has_drive_prefix(word)) {
+        char letter = upper(word[0]);
+        prefix = {letter, ':'};
+        select_drive(letter - first_drive);
+    }
+    size_t directory_start = drive_prefix_length(word);
+    std::string directory = word.substr(directory_start, file_name_start(word) - directory_start);
+    prefix += directory;
+    if (searchable) {
+        unsigned char transfer_area[transfer_area_size];
+        char text[search_text_size];
+        set_transfer_area(transfer_area);
+        for (int found = search_first(fcb, directory); found != search_none; found = search_next(fcb)) {
+            if (found < 0 || static_cast<size_t>(found) >= transfer_area_size / search_record_size)
+                break;
+            search_entry_to_text(transfer_area + static_cast<size_t>(found) * search_record_size, text);
+            expanded.push_back(prefix + text);
+        }
+        set_transfer_area(nullptr);
+    }
+    select_drive(start_drive);
+}
+
+} // namespace
+
+bool has_drive_prefix(const std::string& text)
+{
+    return text.size() >= 2 && text[1] == ':';
+}
+
+bool has_wildcard(const std::string& word)
+{
+    return word.find_first_of("*?") != std::string::npos;
+}
+
+std::string make_search_pattern(const std::string& word)
+{
+    size_t name_start = file_name_start(word);
+    size_t prefix_length = drive_prefix_length(word);
+    std::string pattern;
+    if (prefix_length > 0)
+        pattern = {upper(word[0]), ':'};
+    pattern.append(word, prefix_length, name_start - prefix_length);
+
+    // Positions count from the start of the file name; a drive prefix
+    // takes two of the fifteen.
+    size_t base = pattern.size();
+    size_t cap = pattern_limit - prefix_length;
+    size_t limit = name_positions;
+    for (size_t i = name_start; i < word.size() && pattern.size() - base < cap; ++i) {
+        char c = word[i];
+        if (c == '*') {
+            while (pattern.size() - base < std::min(limit, cap))
+                pattern += '?';
+            continue;
+        }
+        if (c == '.')
+            limit += type_positions;
+        pattern += c;
+    }
+    return pattern;
+}
+
+bool build_fcb(const std::string& pattern, unsigned char* fcb)
+{
+    std::memset(fcb, 0, fcb_size);
+    size_t position = 0;
+    int drive_number;
+    if (has_drive_prefix(pattern)) {
+        char letter = upper(pattern[0]);
+        if (letter < first_drive || letter > last_drive)
+            return false;
+        drive_number = letter - first_drive + 1;
+        position = 2;
+    } else {
+        drive_number = current_drive() + 1;
+    }
+    size_t separator = pattern.find_last_of("/\\");
+    if (separator != std::string::npos && separator >= position)
+        position = separator + 1;
+    if (!fill_fcb_field(pattern, position, fcb + fcb_name, fcb_name_size))
+        return false;
+    if (position < pattern.size())
+        ++position;
+    if (!fill_fcb_field(pattern, position, fcb + fcb_type, fcb_type_size))
+        return false;
+    fcb[fcb_drive] = static_cast<unsigned char>(drive_number);
+    return true;
+}
+
+void search_entry_to_text(const unsigned char* record, char* text)
+{
+    size_t length = 0;
+    append_search_field(record + fcb_name, fcb_name_size, text, length);
+    if (record[fcb_type] != ' ') {
+        text[length++] = '.';
+        append_search_field(record + fcb_type, fcb_type_size, text, length);
+    }
+    text[length] = '\0';
+}
+
+bool match_exclusion(const std::string& pattern, const std::string& name, int start_drive)
+{
+    size_t p = 0;
+    size_t n = 0;
+    bool pattern_drive = has_drive_prefix(pattern);
+    bool name_drive = has_drive_prefix(name);
+    if (name_drive && !pattern_drive) {
+        if (name[0] - first_drive != start_drive)
+            return false;
+        n = 2;
+    } else if (pattern_drive && !name_drive) {
+        if (pattern[0] - first_drive != start_drive)
+            return false;
+        p = 2;
+    }
+    for (;;) {
+        if (p == pattern.size())
+            return n == name.size();
+        char c = pattern[p];
+        if (c == '*') {
+            p = pattern.find('.', p);
+            p = p == std::string::npos ? pattern.size() : p + 1;
+            n = name.find('.', n);
+            n = n == std::string::npos ? name.size() : n + 1;
+        } else if (c == '?') {
+            if (n == name.size() || name[n] == '.')
+                return false;
+            ++p;
+            ++n;
+        } else {
+            if (n == name.size() || name[n] != c)
+                return false;
+            ++p;
+            ++n;
+        }
+    }
+}
+
+int expand_arguments(std::vector<std::string>& words)
+{
+    int start_drive = current_drive();
+    try {
+        std::vector<std::string> expanded;
+        std::vector<std::string> exclusions;
+        bool append_all_files = false;
+        for (size_t i = 0; i < words.size() + (append_all_files ? 1 : 0); ++i) {
+            const std::string word = i < words.size() ? words[i] : all_files;
+            if (!word.empty() && word[0] == '!') {
+                if (i == 0)
+                    append_all_files = true;
+                exclusions.push_back(word.substr(1));
+            } else if (!has_wildcard(word)) {
+                expanded.push_back(word);
+            } else {
+                expand_wildcard(word, start_drive, expanded);
+            }
+        }
+        for (const std::string& exclusion : exclusions)
+            std::erase_if(expanded, [&](const std::string& name) {
+                return match_exclusion(exclusion, name, start_drive);
+            });
+        words = std::move(expanded);
+    } catch (const std::bad_alloc&) {
+        select_drive(start_drive);
+        return -1;
+    }
+    return 0;
+}

@@ -1,0 +1,30 @@
+// Expansion of the command-line words: wildcard words become the names of
+// the files they match, and words beginning with '!' remove the names that
+// match them.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// Replaces the words with their expansion and returns 0, or leaves them as
+// they were and returns -1 when memory runs out.
+int expand_arguments(std::vector<std::string>& words);
+
+bool has_drive_prefix(const std::string& text);
+bool has_wildcard(const std::string& word);
+// The word with each '*' written out as '?' up to the end of its name (8
+// characters) or type (3), the word's drive prefix and directory part kept.
+std::string make_search_pattern(const std::string& word);
+// Fills a file control block (fcb_size bytes) from a search pattern; false
+// when the pattern cannot be searched.
+bool build_fcb(const std::string& pattern, unsigned char* fcb);
+// NAME.EXT and its terminator.
+constexpr size_t search_text_size = 13;
+
+// Writes the name of a record of the transfer area as NAME or NAME.EXT;
+// `text` has room for search_text_size bytes.
+void search_entry_to_text(const unsigned char* record, char* text);
+// Whether a name matches an exclusion pattern, a drive prefix on one side
+// only being compared with the start drive.
+bool match_exclusion(const std::string& pattern, const std::string& name, int start_drive);

@@ -1,0 +1,72 @@
+#include "cli/names.h"
+
+#include "platform/platform.h"
+
+std::vector<std::string> name_table;
+int name_count = 0;
+
+namespace {
+
+constexpr char library_type[] = ".LBR";
+
+void print_filetype_message()
+{
+    out_printf("vokt:\tError- illegal filetype for library file.\n");
+    out_printf("\tIf a filetype is supplied, it must be \".LBR\".\n");
+    out_printf("\tIf no filetype is supplied, \".LBR\" is assumed.\n");
+}
+
+void print_too_many_message(size_t count)
+{
+    out_printf("vokt: Program only allows 128 input names,\n");
+    out_printf("      and %d names are present.  Please cut\n", static_cast<int>(count));
+    out_printf("      down on size of input list.\n");
+}
+
+} // namespace
+
+size_t file_name_start(const std::string& name)
+{
+    size_t start = name.size() >= 2 && name[1] == ':' ? 2 : 0;
+    size_t separator = name.find_last_of("/\\");
+    if (separator != std::string::npos && separator + 1 > start)
+        start = separator + 1;
+    return start;
+}
+
+std::string complete_name(const std::string& word)
+{
+    std::string name = word;
+    for (char& c : name)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    if (name.find('.', file_name_start(name)) == std::string::npos)
+        name += library_type;
+    return name;
+}
+
+bool has_library_type(const std::string& name)
+{
+    size_t dot = name.find('.', file_name_start(name));
+    return dot != std::string::npos && name.compare(dot, 4, library_type) == 0;
+}
+
+bool accept_names(const std::vector<std::string>& words)
+{
+    name_table.clear();
+    for (const std::string& word : words) {
+        std::string name = complete_name(word);
+        if (!has_library_type(name)) {
+            print_filetype_message();
+            return false;
+        }
+        if (name_table.size() < max_names)
+            name_table.push_back(std::move(name));
+    }
+    if (words.size() > max_names) {
+        print_too_many_message(words.size());
+        return false;
+    }
+    name_count = static_cast<int>(words.size());
+    return true;
+}

@@ -1,0 +1,24 @@
+// The library names of a run: completed from the command-line words,
+// checked, and held in order for the library loop.
+#pragma once
+
+#include <string>
+#include <vector>
+
+constexpr int max_names = 128;
+
+extern std::vector<std::string> name_table;
+extern int name_count;
+
+// The word upper-cased (a to z), with ".LBR" appended when its file name
+// has no type.
+std::string complete_name(const std::string& word);
+// Whether the file name of a completed name has the type LBR: its text from
+// the first '.' begins with ".LBR".
+bool has_library_type(const std::string& name);
+// The part of a name after its drive prefix and directory part.
+size_t file_name_start(const std::string& name);
+
+// Completes and checks every word and fills name_table. Writes the message
+// of the first word refused, or of too many names, and returns false then.
+bool accept_names(const std::vector<std::string>& words);

@@ -1,0 +1,27 @@
+// The stages of a run after the expansion of its words.
+#pragma once
+
+#include <cstddef>
+
+constexpr int exit_usage = 0;
+constexpr int exit_listed = 0;
+constexpr int exit_failure = 1;
+constexpr int exit_abort = 32767;
+
+constexpr char out_of_memory[] = "vokt: CALLOC returned NULL, not enough memory.";
+
+void print_usage();
+
+using ZeroedAllocator = void* (*)(size_t count, size_t size);
+// Allocates the directory buffer and the date and time records, or aborts.
+void allocate_working_storage(ZeroedAllocator allocate);
+// Writes the abort text to standard error and ends the run.
+[[noreturn]] void abort_run(const char* message);
+
+// Loads and lists every library of name_table in turn; stops at the first
+// that fails to load. Returns the exit status.
+int list_libraries();
+
+// Flushes standard output and turns a failed write into exit status 1,
+// with a line on standard error unless the reader has simply gone away.
+int finish_run(int status);

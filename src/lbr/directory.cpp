@@ -1,0 +1,56 @@
+#include "lbr/directory.h"
+
+#include <cstring>
+
+uint16_t read_word(const uint8_t* bytes)
+{
+    return static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
+}
+
+DirectoryEntry decode_entry(const uint8_t* bytes)
+{
+    DirectoryEntry entry;
+    entry.status = bytes[entry_status];
+    std::memcpy(entry.name, bytes + entry_name, name_size);
+    std::memcpy(entry.filetype, bytes + entry_filetype, filetype_size);
+    entry.index = read_word(bytes + entry_index);
+    entry.length = read_word(bytes + entry_length);
+    entry.crc = read_word(bytes + entry_crc);
+    entry.create_date = read_word(bytes + entry_create_date);
+    entry.update_date = read_word(bytes + entry_update_date);
+    entry.create_time = read_word(bytes + entry_create_time);
+    entry.update_time = read_word(bytes + entry_update_time);
+    entry.pad_count = bytes[entry_pad_count];
+    std::memcpy(entry.reserved, bytes + entry_reserved, sizeof entry.reserved);
+    return entry;
+}
+
+DirectoryEntry directory_entry(const LibraryDirectory& directory, size_t i)
+{
+    return decode_entry(directory.bytes + i * entry_size);
+}
+
+namespace {
+
+uint8_t upper(uint8_t c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 'a' + 'A') : c;
+}
+
+} // namespace
+
+void entry_name_to_text(const uint8_t* name, const uint8_t* filetype, char* text)
+{
+    size_t length = 0;
+    for (size_t i = 0; i < name_size; ++i) {
+        uint8_t c = upper(name[i]);
+        if (c != ' ')
+            text[length++] = static_cast<char>(c);
+    }
+    if (filetype[0] != ' ') {
+        text[length++] = '.';
+        for (size_t i = 0; i < filetype_size && filetype[i] != ' '; ++i)
+            text[length++] = static_cast<char>(upper(filetype[i]));
+    }
+    text[length] = '\0';
+}

@@ -1,0 +1,101 @@
+#include "lbr/load.h"
+
+#include <array>
+
+#include "platform/platform.h"
+
+LibraryDirectory* library_directory = nullptr;
+size_t entry_count = 0;
+int library_file = no_file;
+
+namespace {
+
+constexpr uint16_t crc_polynomial = 0x1021;
+
+constexpr std::array<uint16_t, 256> make_crc_table()
+{
+    std::array<uint16_t, 256> table{};
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        unsigned crc = byte << 8;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = crc & 0x8000 ? (crc << 1) ^ crc_polynomial : crc << 1;
+        table[byte] = static_cast<uint16_t>(crc);
+    }
+    return table;
+}
+
+constexpr std::array<uint16_t, 256> crc_table = make_crc_table();
+
+bool is_directory_entry(const uint8_t* entry)
+{
+    if (entry[entry_status] != status_active || read_word(entry + entry_index) != 0)
+        return false;
+    for (size_t i = 0; i < name_size + filetype_size; ++i)
+        if (entry[entry_name + i] != ' ')
+            return false;
+    return true;
+}
+
+// Compares the recorded CRC, when there is one, with the CRC of the
+// directory taken with its own CRC field zeroed; the buffer is left as read.
+void check_directory_crc(uint8_t* directory_bytes)
+{
+    uint8_t* crc_bytes = directory_bytes + entry_crc;
+    uint16_t recorded = read_word(crc_bytes);
+    uint8_t saved[2] = {crc_bytes[0], crc_bytes[1]};
+    crc_bytes[0] = crc_bytes[1] = 0;
+    uint16_t computed = crc16_xmodem(directory_bytes, entry_count * entry_size);
+    crc_bytes[0] = saved[0];
+    crc_bytes[1] = saved[1];
+    if (recorded != 0 && recorded != computed) {
+        out_printf("Warning: Directory CRC error.\a\n");
+        out_printf("Directory seems to have %d entries.\n", static_cast<int>(entry_count));
+    }
+}
+
+} // namespace
+
+uint16_t update_crc(uint8_t byte, uint16_t crc)
+{
+    for (int bit = 7; bit >= 0; --bit) {
+        bool top = crc & 0x8000;
+        crc = static_cast<uint16_t>(crc << 1 | (byte >> bit & 1));
+        if (top)
+            crc ^= crc_polynomial;
+    }
+    return crc;
+}
+
+uint16_t crc16_xmodem(const uint8_t* bytes, size_t length)
+{
+    uint16_t crc = 0;
+    for (size_t i = 0; i < length; ++i)
+        crc = static_cast<uint16_t>(crc << 8 ^ crc_table[(crc >> 8 ^ bytes[i]) & 0xFF]);
+    return crc;
+}
+
+int read_directory(const char* name)
+{
+    uint8_t* bytes = library_directory->bytes;
+    library_file = file_open(name);
+    if (library_file == no_file)
+        return -1;
+    if (file_read(library_file, bytes, entry_size) != static_cast<long>(entry_size))
+        return -1;
+    entry_count = size_t{read_word(bytes + entry_length)} * entries_per_sector;
+    if (entry_count > max_entries) {
+        out_printf("Directory error: %s is bad or not an LBR file\n", name);
+        return -1;
+    }
+    if (!is_directory_entry(bytes)) {
+        out_printf("%s is not a Library.\n", name);
+        return -1;
+    }
+    size_t rest = entry_count == 0 ? 0 : (entry_count - 1) * entry_size;
+    if (entry_count == 0 || file_read(library_file, bytes + entry_size, rest) != static_cast<long>(rest)) {
+        out_printf("Directory error: is %s an LBR file?\n", name);
+        return -1;
+    }
+    check_directory_crc(bytes);
+    return 1;
+}

@@ -1,0 +1,27 @@
+// Loading one library's directory: open, read, validate, check the CRC.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "lbr/directory.h"
+
+// Allocated once by the program entry, refilled for every library.
+extern LibraryDirectory* library_directory;
+// Entries of the loaded directory: entry 0's length times four.
+extern size_t entry_count;
+// The open library, or no_file.
+extern int library_file;
+
+// Loads the directory of the named library into library_directory.
+// Returns 1 when it is loaded, -1 when not; library_file is open unless
+// the open itself failed. Writes the messages of a bad directory and the
+// warning of a CRC mismatch.
+int read_directory(const char* name);
+
+// One byte through the augmented CRC with polynomial 0x1021, the data
+// entering the register at the bottom.
+uint16_t update_crc(uint8_t byte, uint16_t crc);
+// CRC-16/XMODEM of a block: what update_crc gives over the block and two
+// zero bytes, computed a byte at a time.
+uint16_t crc16_xmodem(const uint8_t* bytes, size_t length);

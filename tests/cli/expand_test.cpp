@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <sstream>
+
+#include "cli/expand.h"
+#include "platform/fake_system.h"
+#include "platform/platform.h"
+
+namespace {
+
+std::vector<std::string> split(const std::string& text)
+{
+    std::istringstream in(text);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    return words;
+}
+
+TEST(MakeSearchPattern, Table)
+{
+    struct Case {
+        const char* word;
+        std::string pattern;
+    } cases[] = {
+        {"*.LBR", "????????.LBR"},
+        {"a:*.*", "A:????????.???"},
+        {"AB*.L*", "AB??????.L??"},
+        {"x*y.lbr", "x???????y.lbr"},
+        {"ABCDEFGHI*.LBR", "ABCDEFGHI.LBR"},
+        {"PROG?.LBR", "PROG?.LBR"},
+        {"*", "????????"},
+        {"A.B.*", "A.B." + std::string(11, '?')},
+        // A directory part is copied and '*' still fills the whole name.
+        {"b:\\*.lbr", "B:\\????????.lbr"},
+        {"sub\\*.lbr", "sub\\????????.lbr"},
+        {"../lbrs/T*.lbr", "../lbrs/T???????.lbr"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(make_search_pattern(c.word), c.pattern) << c.word;
+}
+
+struct FcbCase {
+    const char* word;
+    int drive_number;  // 0: no block
+    const char* name;
+    const char* type;
+};
+
+TEST(BuildFcb, Table)
+{
+    fake_set_drives({{}, {}}, 0);
+    const FcbCase cases[] = {
+        {"*.LBR", 1, "????????", "LBR"},
+        {"x*y.lbr", 1, "X???????", "LBR"},
+        {"ABCDEFGHI*.LBR", 1, "ABCDEFGH", "LBR"},
+        {"PROG?.LBR", 1, "PROG?   ", "LBR"},
+        {"*", 1, "????????", "   "},
+        {"A.B.*", 1, "A       ", "B  "},
+        {"b:\\*.lbr", 2, "????????", "LBR"},
+        {"p:sub/*.lbr", 16, "????????", "LBR"},
+        {"q:*.lbr", 0, "", ""},
+        {"1:*.lbr", 0, "", ""},
+        {"a b*.lbr", 0, "", ""},
+        {"ab*.l\x01r", 0, "", ""},
+        {"\xC1*.lbr", 1, "A???????", "LBR"},
+    };
+    for (const FcbCase& c : cases) {
+        unsigned char fcb[fcb_size];
+        bool built = build_fcb(make_search_pattern(c.word), fcb);
+        ASSERT_EQ(built, c.drive_number != 0) << c.word;
+        if (!built)
+            continue;
+        EXPECT_EQ(fcb[fcb_drive], c.drive_number) << c.word;
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(fcb + fcb_name), 8), c.name) << c.word;
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(fcb + fcb_type), 3), c.type) << c.word;
+        for (size_t i = fcb_type + fcb_type_size; i < fcb_size; ++i)
+            EXPECT_EQ(fcb[i], 0) << c.word;
+    }
+}
+
+TEST(BuildFcb, WithoutPrefixTakesTheCurrentDrive)
+{
+    fake_set_drives({{}, {}}, 1);
+    unsigned char fcb[fcb_size];
+    ASSERT_TRUE(build_fcb("????????.LBR", fcb));
+    EXPECT_EQ(fcb[fcb_drive], 2);
+}
+
+TEST(SearchEntryToText, NameAndType)
+{
+    unsigned char record[32] = {};
+    std::memcpy(record + 1, "ONE     LBR", 11);
+    char text[search_text_size];
+    search_entry_to_text(record, text);
+    EXPECT_STREQ(text, "ONE.LBR");
+    std::memcpy(record + 1, "ABCDEFGH   ", 11);
+    search_entry_to_text(record, text);
+    EXPECT_STREQ(text, "ABCDEFGH");
+    std::memcpy(record + 1, "\xC1" "B      X Y", 11);
+    search_entry_to_text(record, text);
+    EXPECT_STREQ(text, "AB.X");
+}
+
+TEST(MatchExclusion, Table)
+{
+    struct Case {
+        const char* pattern;
+        const char* name;
+        int start_drive;
+        bool match;
+    } cases[] = {
+        {"*.LBR", "FOO.LBR", 0, true},
+        {"*.lbr", "FOO.LBR", 0, false},
+        {"F?O.LBR", "FXO.LBR", 0, true},
+        {"F?O.LBR", "FO.LBR", 0, false},
+        {"A*B.LBR", "AXYZ.LBR", 0, true},
+        {"*", "FOO", 0, true},
+        {"*", "FOO.LBR", 0, false},
+        {"*.*", "FOO", 0, true},
+        {"FOO.LBR", "A:FOO.LBR", 0, true},
+        {"FOO.LBR", "B:FOO.LBR", 0, false},
+        {"A:FOO.LBR", "FOO.LBR", 0, true},
+        {"A:FOO.LBR", "FOO.LBR", 1, false},
+        {"b:*.*", "B:X.LBR", 1, false},
+        {"B:*.*", "B:X.LBR", 1, true},
+        {"", "FOO.LBR", 0, false},
+        {"FOO.LBR", "FOO.LBRX", 0, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(match_exclusion(c.pattern, c.name, c.start_drive), c.match)
+            << c.pattern << " " << c.name << " " << c.start_drive;
+}
+
+TEST(ExpandArguments, EdgeCases)
+{
+    struct Case {
+        const char* words;
+        const char* expanded;
+    } cases[] = {
+        {"one two", "one two"},
+        {"*.LBR b:*.lbr one !TWO.LBR", "ONE.LBR THREE.LBR B:X.LBR B:Y.LBR one"},
+        {"!TWO.LBR", "ONE.LBR README.TXT THREE.LBR"},
+        {"!*.TXT *.LBR", "ONE.LBR THREE.LBR TWO.LBR ONE.LBR THREE.LBR TWO.LBR"},
+        {"*.LBR !two.lbr", "ONE.LBR THREE.LBR TWO.LBR"},
+        {"*.LBR !TWO.LBR !ONE.LBR", "THREE.LBR"},
+        {"T*.LBR", "THREE.LBR TWO.LBR"},
+        {"*.DOC", ""},
+        {"a:*.lbr !*.LBR", ""},
+        {"b:*.lbr !X.LBR", "B:X.LBR B:Y.LBR"},
+        {"q:*.lbr", ""},
+        {"*.LBR !", "ONE.LBR THREE.LBR TWO.LBR"},
+        {"*.LBR one !*", "ONE.LBR THREE.LBR TWO.LBR"},
+        {"!*.LBR !*.TXT", ""},
+        {"one *.LBR one", "one ONE.LBR THREE.LBR TWO.LBR one"},
+        {"B:?.LBR ??O.LBR", "B:X.LBR B:Y.LBR TWO.LBR"},
+    };
+    for (const Case& c : cases) {
+        fake_set_drives({{"ONE.LBR", "README.TXT", "TWO.LBR", "THREE.LBR"}, {"X.LBR", "Y.LBR"}}, 0);
+        std::vector<std::string> words = split(c.words);
+        EXPECT_EQ(expand_arguments(words), 0) << c.words;
+        EXPECT_EQ(words, split(c.expanded)) << c.words;
+        EXPECT_EQ(fake_current_drive(), 0) << c.words;
+    }
+}
+
+TEST(ExpandArguments, QuestionMarkMatchesTheBlankOfAShorterName)
+{
+    fake_set_drives({{"PROGAB.LBR", "PROGA.LBR", "PROG.LBR"}}, 0);
+    std::vector<std::string> words = {"PROG?.LBR"};
+    expand_arguments(words);
+    EXPECT_EQ(words, split("PROG.LBR PROGA.LBR"));
+}
+
+TEST(ExpandArguments, KeepsEveryMatchOfALargeDirectory)
+{
+    std::vector<std::string> files;
+    for (int i = 0; i < 600; ++i)
+        files.push_back("L" + std::to_string(1000 + i) + ".LBR");
+    fake_set_drives({files}, 0);
+    std::vector<std::string> words = {"*.LBR"};
+    expand_arguments(words);
+    EXPECT_EQ(words, files);
+}
+
+TEST(ExpandArguments, StartDriveIsCurrentAgainWhenBIsStart)
+{
+    fake_set_drives({{"ONE.LBR"}, {"X.LBR"}}, 1);
+    std::vector<std::string> words = {"a:*.LBR", "*.LBR", "!X.LBR"};
+    expand_arguments(words);
+    EXPECT_EQ(words, split("A:ONE.LBR"));
+    EXPECT_EQ(fake_current_drive(), 1);
+}
+
+} // namespace

@@ -1,0 +1,44 @@
+#include <gtest/gtest.h>
+
+#include "cli/names.h"
+
+namespace {
+
+TEST(CompleteName, Table)
+{
+    struct Case {
+        const char* word;
+        const char* name;
+        bool accepted;
+    } cases[] = {
+        {"one", "ONE.LBR", true},
+        {"One.Lbr", "ONE.LBR", true},
+        {"ONE.LBR", "ONE.LBR", true},
+        {"a:one", "A:ONE.LBR", true},
+        {"one.lbrx", "ONE.LBRX", true},
+        {"one.lbr.old", "ONE.LBR.OLD", true},
+        {"one.", "ONE.", false},
+        {"one.com", "ONE.COM", false},
+        {"one.lb", "ONE.LB", false},
+        {"..\\one", "..\\ONE.LBR", true},
+        {"./one.lbr", "./ONE.LBR", true},
+        {"../lbrs/one", "../LBRS/ONE.LBR", true},
+        {"sub.d/x.com", "SUB.D/X.COM", false},
+        {"b:.lbr", "B:.LBR", true},
+        {"\xE1\xFFz", "\xE1\xFFZ.LBR", true},
+        {"", ".LBR", true},
+    };
+    for (const Case& c : cases) {
+        std::string name = complete_name(c.word);
+        EXPECT_EQ(name, c.name) << c.word;
+        EXPECT_EQ(has_library_type(name), c.accepted) << c.word;
+    }
+}
+
+TEST(CompleteName, LongWordsAreKeptWhole)
+{
+    std::string word(4000, 'x');
+    EXPECT_EQ(complete_name(word), std::string(4000, 'X') + ".LBR");
+}
+
+} // namespace

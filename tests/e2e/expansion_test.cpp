@@ -1,0 +1,69 @@
+#include <filesystem>
+
+#include "e2e.h"
+
+namespace {
+
+// ONE.LBR, README.TXT, TWO.LBR and THREE.LBR, with a subdirectory that holds
+// X.LBR, and names that the search does not see.
+struct Drive {
+    TempDir dir;
+    Drive()
+    {
+        for (const char* name : {"ONE.LBR", "TWO.LBR", "THREE.LBR"})
+            write_file(dir / name, small_library());
+        write_file(dir / "README.TXT", "text\n");
+        std::filesystem::create_directories(dir / "Sub");
+        write_file(dir / "Sub/x.lbr", small_library());
+        std::filesystem::create_directories(dir / "DIR.LBR");
+        write_file(dir / "LONGNAMED.LBR", small_library());
+        write_file(dir / ".HIDDEN.LBR", small_library());
+    }
+};
+
+std::string listings(std::initializer_list<const char*> names)
+{
+    std::string text;
+    for (const char* name : names)
+        text += small_listing(name);
+    return text;
+}
+
+TEST(Expansion, WildcardsAndExclusions)
+{
+    Drive drive;
+    struct Case {
+        std::vector<std::string> words;
+        std::string out;
+        int status;
+    } cases[] = {
+        {{"*.LBR"}, listings({"ONE.LBR", "THREE.LBR", "TWO.LBR"}), 0},
+        {{"*.lbr"}, listings({"ONE.LBR", "THREE.LBR", "TWO.LBR"}), 0},
+        {{"T*.LBR"}, listings({"THREE.LBR", "TWO.LBR"}), 0},
+        {{"*.LBR", "!TWO.LBR"}, listings({"ONE.LBR", "THREE.LBR"}), 0},
+        {{"!TWO.LBR"}, filetype_message, 1},
+        {{"*.DOC"}, usage_text, 0},
+        {{"a:*.lbr"}, listings({"A:ONE.LBR", "A:THREE.LBR", "A:TWO.LBR"}), 0},
+        {{"q:*.lbr"}, usage_text, 0},
+        {{"b:*.lbr", "one"}, listings({"ONE.LBR"}), 0},
+        {{"sub/*.lbr"}, listings({"SUB/X.LBR"}), 0},
+        {{"a:SUB\\*.LBR"}, listings({"A:SUB\\X.LBR"}), 0},
+        {{"nowhere/*.lbr"}, usage_text, 0},
+    };
+    for (const Case& c : cases)
+        expect_run(vokt(drive.dir, c.words), c.out, c.status);
+}
+
+TEST(Expansion, AWildcardMatching129LibrariesIsTooMany)
+{
+    TempDir dir;
+    for (int i = 0; i < 129; ++i)
+        write_file(dir / ("L" + std::to_string(1000 + i) + ".LBR"), small_library());
+    expect_run(vokt(dir, {"*.LBR"}), too_many_message(129), 1);
+    std::string all_but_last;
+    for (int i = 0; i < 128; ++i)
+        all_but_last += small_listing("L" + std::to_string(1000 + i) + ".LBR");
+    expect_run(vokt(dir, {"*.LBR", "!L1128.LBR"}), all_but_last, 0);
+}
+
+} // namespace

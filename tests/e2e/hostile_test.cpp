@@ -1,0 +1,101 @@
+#include <filesystem>
+#include <random>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "e2e.h"
+
+namespace {
+
+TEST(Hostile, ThingsThatAreNotRegularFilesFailLikeMissingOnes)
+{
+    TempDir dir;
+    write_file(dir / "GOOD.LBR", small_library());
+    std::filesystem::create_directories(dir / "FOLDER.LBR");
+    ASSERT_EQ(mkfifo((dir / "PIPE.LBR").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/null", dir / "NULL.LBR");
+    std::filesystem::create_symlink("/dev/zero", dir / "ZERO.LBR");
+    std::filesystem::create_symlink(dir / "nowhere", dir / "BROKEN.LBR");
+    for (const char* name : {"FOLDER", "PIPE", "NULL", "ZERO", "BROKEN"})
+        expect_run(vokt(dir, {"good", name, "good"}),
+                   small_listing("GOOD.LBR") + load_error(std::string(name) + ".LBR"), 1);
+}
+
+TEST(Hostile, DirectoryCutShortInItsSecondSector)
+{
+    TempDir dir;
+    write_file(dir / "CUT.LBR", directory_bytes({directory_entry_of(2)}, 2, true).substr(0, 128 + 50));
+    expect_run(vokt(dir, {"cut"}), "Directory error: is CUT.LBR an LBR file?\n" + load_error("CUT.LBR"), 1);
+}
+
+TEST(Hostile, RandomBytesGetTheMessageTheirHeadCallsFor)
+{
+    TempDir dir;
+    std::mt19937 random(42);
+    for (int round = 0; round < 8; ++round) {
+        std::string bytes(1 << 20, '\0');
+        for (char& b : bytes)
+            b = static_cast<char>(random());
+        if (round % 2 == 1) {
+            bytes[15] = 0;  // a length small enough to pass the range test
+            bytes[14] = static_cast<char>(round);
+        }
+        write_file(dir / "NOISE.LBR", bytes);
+        unsigned length = static_cast<unsigned char>(bytes[14]) | static_cast<unsigned char>(bytes[15]) << 8;
+        std::string expected = length * 4 > 256 ? "Directory error: NOISE.LBR is bad or not an LBR file\n"
+                                                 : "NOISE.LBR is not a Library.\n";
+        expect_run(vokt(dir, {"noise"}), expected + load_error("NOISE.LBR"), 1);
+    }
+}
+
+TEST(Hostile, LongNamesAndOddBytesInWords)
+{
+    TempDir dir;
+    std::string long_word(4000, 'x');
+    expect_run(vokt(dir, {long_word}), load_error(std::string(4000, 'X') + ".LBR"), 1);
+
+    std::string odd = "\xE9t\x01\x7F\x1B[2J";
+    expect_run(vokt(dir, {odd}), load_error("\xE9T\x01\x7F\x1B[2J.LBR"), 1);
+    write_file(dir / "\xE9T\x01\x7F\x1B[2J.LBR", small_library());
+    expect_run(vokt(dir, {odd}), small_listing("\xE9T\x01\x7F\x1B[2J.LBR"), 0);
+
+    expect_run(vokt(dir, {"\x01*.lbr", "*\t.lbr"}), usage_text, 0);
+}
+
+std::string shell_quote(const std::string& text)
+{
+    return "'" + text + "'";
+}
+
+TEST(Hostile, OutputThatCannotBeWritten)
+{
+    TempDir dir;
+    write_file(dir / "ONE.LBR", small_library());
+    RunResult full = run_program({"/bin/sh", "-c", shell_quote(VOKT_BINARY) + " one > /dev/full"}, dir.path);
+    expect_run(full, "", 1, "vokt: cannot write standard output: No space left on device\n");
+}
+
+TEST(Hostile, AReaderThatGoesAwayEndsTheRunQuietly)
+{
+    TempDir dir;
+    std::vector<TestEntry> entries = {directory_entry_of(64, 1)};
+    for (int i = 1; i < 256; ++i) {
+        TestEntry entry;
+        entry.name = "M" + std::to_string(i);
+        entry.index = static_cast<uint16_t>(i);
+        entry.length = 1;
+        entry.create_date = entry.update_date = 1;
+        entries.push_back(entry);
+    }
+    write_file(dir / "BIG.LBR", directory_bytes(entries, 64, true));
+    std::string names;
+    for (int i = 0; i < 100; ++i)
+        names += " big";
+    RunResult piped = run_program(
+        {"/bin/bash", "-c", shell_quote(VOKT_BINARY) + names + " | head -c 10; echo \" ${PIPESTATUS[0]}\""},
+        dir.path);
+    expect_run(piped, "\nLibrary:  1\n", 0);
+}
+
+} // namespace

@@ -1,0 +1,191 @@
+#include <cstdio>
+
+#include "e2e.h"
+
+namespace {
+
+// Day numbers of the dates used below.
+constexpr uint16_t march_15_1985 = 2631;
+constexpr uint16_t july_2_1986 = 3105;
+constexpr uint16_t january_1_2000 = 8036;
+
+TestEntry member(const std::string& name, const std::string& type, uint16_t index, uint16_t length,
+                 uint8_t pad_count = 0)
+{
+    TestEntry entry;
+    entry.name = name;
+    entry.type = type;
+    entry.index = index;
+    entry.length = length;
+    entry.pad_count = pad_count;
+    return entry;
+}
+
+TestEntry deleted_member(uint16_t length)
+{
+    TestEntry entry = member("OLD", "BAK", 0, length);
+    entry.status = 0xFE;
+    return entry;
+}
+
+RunResult list_one(const std::vector<TestEntry>& entries, uint16_t sectors)
+{
+    TempDir dir;
+    write_file(dir / "TEST.LBR", directory_bytes(entries, sectors, true));
+    return vokt(dir, {"test"});
+}
+
+const std::string full_header =
+    "\nLibrary: TEST.LBR"
+    "\nFilename       Bytes  Sectors  Index   --- Created ---    --- Updated ---";
+const std::string brief_header =
+    "\nLibrary: TEST.LBR"
+    "\nName      Sectors  Name      Sectors  Name      Sectors  Name      Sectors  \n\n";
+const std::string no_stamp(19, ' ');
+
+TEST(FullListing, WorkedExample)
+{
+    TestEntry directory = directory_entry_of(4, july_2_1986);
+    directory.create_date = march_15_1985;
+    directory.create_time = packed_time(10, 15, 30);
+    directory.update_time = packed_time(17, 42, 8);
+    TestEntry readme = member("README", "TXT", 4, 10, 57);
+    readme.create_date = march_15_1985;
+    readme.create_time = packed_time(10, 15, 30);
+    readme.update_date = july_2_1986;
+    readme.update_time = packed_time(17, 40, 0);
+    TestEntry prog = member("PROG", "COM", 34, 85);
+    prog.update_date = july_2_1986;
+    prog.update_time = packed_time(17, 41, 56);
+    TestEntry data = member("DATA", "", 119, 3, 100);
+
+    expect_run(list_one({directory, readme, deleted_member(20), prog, data}, 4),
+               "\n"
+               "Library: TEST.LBR\n"
+               "Filename       Bytes  Sectors  Index   --- Created ---    --- Updated ---\n"
+               "directory        512        4      0  03/15/85 10:15:30  07/02/86 17:42:08\n"
+               "README.TXT      1223       10      4  03/15/85 10:15:30  07/02/86 17:40:00\n"
+               "PROG.COM       10880       85     34                     07/02/86 17:41:56\n"
+               "DATA             284        3    119\n"
+               "(  2560 bytes unused)\n"
+               "  12899 bytes used;    4 active entries;     1 deleted;    11 empty.\n",
+               0);
+}
+
+TEST(FullListing, StampColumnsSizesAndCounts)
+{
+    TestEntry directory = directory_entry_of(2, january_1_2000);
+    directory.pad_count = 6;  // subtracted from the total, not from the line
+    TestEntry created_2000 = member("NEW", "TXT", 4, 1);
+    created_2000.create_date = january_1_2000;
+    created_2000.create_time = packed_time(12, 0, 0);
+    TestEntry created_only = member("OLD", "TXT", 5, 2, 28);
+    created_only.create_date = 1;
+    TestEntry no_dates = member("NODATE", "", 7, 1);
+    no_dates.create_time = packed_time(1, 2, 4);
+    no_dates.update_time = packed_time(3, 4, 6);
+    TestEntry odd_status = member("HIDDEN", "", 8, 9);
+    odd_status.status = 0x01;
+    TestEntry huge = member("HUGE", "DAT", 8, 40000);
+    TestEntry overpadded = member("ZERO", "DAT", 9, 0, 5);
+
+    expect_run(list_one({directory, created_2000, created_only, no_dates, odd_status, huge, overpadded,
+                         deleted_member(0)},
+                        2),
+               full_header +
+                   "\ndirectory        256        2      0" + no_stamp + "  01/01/100 00:00:00"
+                   "\nNEW.TXT          128        1      4  01/01/100 12:00:00"
+                   "\nOLD.TXT          228        2      5  01/01/78 00:00:00"
+                   "\nNODATE           128        1      7"
+                   "\nHUGE.DAT     5120000    40000      8"
+                   "\nZERO.DAT           0        0      9"
+                   "\n"
+                   "\n5120734 bytes used;    6 active entries;     1 deleted;     0 empty.\n",
+               0);
+}
+
+TEST(FullListing, DeletedMembersCountInWholeSectors)
+{
+    TestEntry directory = directory_entry_of(1, 1);
+    TestEntry gone = deleted_member(600);
+    gone.pad_count = 99;
+    expect_run(list_one({directory, gone, member("", "", 3, 1)}, 1),
+               full_header +
+                   "\ndirectory        128        1      0" + no_stamp + "  01/01/78 00:00:00"
+                   "\n                 128        1      3"
+                   "\n( 76800 bytes unused)"
+                   "\n    256 bytes used;    2 active entries;     1 deleted;     1 empty.\n",
+               0);
+}
+
+std::string cell(const std::string& name, unsigned sectors)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%-12s %4u  ", name.c_str(), sectors);
+    return text;
+}
+
+TEST(BriefListing, WorkedExample)
+{
+    expect_run(list_one({directory_entry_of(4), member("README", "TXT", 4, 10), member("PROG", "COM", 14, 85),
+                         deleted_member(20), member("PROG", "DOC", 119, 1234), member("DATA", "", 1353, 3)},
+                        4),
+               "\n"
+               "Library: TEST.LBR\n"
+               "Name      Sectors  Name      Sectors  Name      Sectors  Name      Sectors  \n"
+               "\n"
+               "directory       4  README.TXT     10  PROG.COM       85  PROG.DOC     1234  \n"
+               "DATA            3  \n"
+               "(  2560 bytes unused)\n"
+               " 171008 bytes used;    5 active entries;     1 deleted;    10 empty.\n",
+               0);
+}
+
+TEST(BriefListing, LastLineOfOneToFourCells)
+{
+    for (int members = 4; members <= 7; ++members) {
+        std::vector<TestEntry> entries = {directory_entry_of(2)};
+        std::string cells = cell("directory", 2);
+        for (int i = 1; i <= members; ++i) {
+            entries.push_back(member("M" + std::to_string(i), "", static_cast<uint16_t>(i + 1), 1));
+            cells += cell("M" + std::to_string(i), 1);
+            if (i == 3)
+                cells += "\n";
+        }
+        if (members < 7)
+            cells += "\n";
+        else
+            cells += "\n";
+        char totals[128];
+        std::snprintf(totals, sizeof totals, "%7u bytes used;%5d active entries;     0 deleted; %5d empty.\n",
+                      (2u + static_cast<unsigned>(members)) * 128u, members + 1, 8 - members - 1);
+        expect_run(list_one(entries, 2), brief_header + cells + "\n" + totals, 0);
+    }
+}
+
+TEST(BriefListing, UnsignedSectorsOddStatusAndZeroSizedDeletions)
+{
+    TestEntry odd_status = member("HIDDEN", "", 8, 9);
+    odd_status.status = 0x01;
+    TestEntry padded = member("PAD", "", 5, 2, 100);
+    expect_run(list_one({directory_entry_of(1), member("HUGE", "DAT", 1, 40000), odd_status, deleted_member(0)}, 1),
+               brief_header + cell("directory", 1) + cell("HUGE.DAT", 40000) + "\n" + "\n" +
+                   "5120128 bytes used;    2 active entries;     1 deleted;     0 empty.\n",
+               0);
+    expect_run(list_one({directory_entry_of(1), padded}, 1),
+               brief_header + cell("directory", 1) + cell("PAD", 2) + "\n" + "\n" +
+                   "    384 bytes used;    2 active entries;     0 deleted;     2 empty.\n",
+               0);
+}
+
+TEST(Listing, OnlyEntryZeroChoosesTheForm)
+{
+    TestEntry dated = member("DATED", "", 1, 1);
+    dated.create_date = dated.update_date = 100;
+    RunResult brief = list_one({directory_entry_of(1), dated}, 1);
+    EXPECT_EQ(brief.out.substr(0, brief_header.size()), brief_header);
+    RunResult full = list_one({directory_entry_of(1, 5), member("PLAIN", "", 1, 1)}, 1);
+    EXPECT_EQ(full.out.substr(0, full_header.size()), full_header);
+}
+
+} // namespace

@@ -1,0 +1,106 @@
+#include <filesystem>
+
+#include "e2e.h"
+
+namespace {
+
+TEST(Names, NoWordsGiveTheUsageText)
+{
+    TempDir dir;
+    expect_run(vokt(dir, {}), usage_text, 0);
+}
+
+TEST(Names, WrongFileTypeIsRefusedBeforeAnythingIsListed)
+{
+    TempDir dir;
+    write_file(dir / "GOOD.LBR", small_library());
+    for (std::vector<std::string> words : {std::vector<std::string>{"one.com"},
+                                           {"good", "bad.com"},
+                                           {"one."},
+                                           {"good", "x.lb"}}) {
+        expect_run(vokt(dir, words), filetype_message, 1);
+    }
+}
+
+std::vector<std::string> numbered_words(int count)
+{
+    std::vector<std::string> words;
+    for (int i = 0; i < count; ++i)
+        words.push_back("l" + std::to_string(1000 + i));
+    return words;
+}
+
+TEST(Names, AtMost128Names)
+{
+    TempDir dir;
+    std::vector<std::string> words = numbered_words(129);
+    expect_run(vokt(dir, words), too_many_message(129), 1);
+
+    words.back() = "last.txt";
+    expect_run(vokt(dir, words), filetype_message, 1);
+}
+
+TEST(Names, Exactly128NamesAreAllListed)
+{
+    TempDir dir;
+    std::vector<std::string> words = numbered_words(128);
+    std::string expected;
+    for (const std::string& word : words) {
+        std::string name = "L" + word.substr(1) + ".LBR";
+        write_file(dir / name, small_library());
+        expected += small_listing(name);
+    }
+    expect_run(vokt(dir, words), expected, 0);
+}
+
+TEST(Names, CompletedUpperCaseNamesAreShownAndFound)
+{
+    TempDir dir;
+    std::filesystem::create_directories(dir / "sub/Deeper");
+    write_file(dir / "one.lbr", small_library());
+    write_file(dir / "sub/Deeper/Two.Lbr", small_library());
+    struct Case {
+        const char* word;
+        const char* shown;
+    } cases[] = {
+        {"one", "ONE.LBR"},
+        {"One.Lbr", "ONE.LBR"},
+        {"ONE.LBR", "ONE.LBR"},
+        {"a:one", "A:ONE.LBR"},
+        {"A:one", "A:ONE.LBR"},
+        {"./one.lbr", "./ONE.LBR"},
+        {"sub/deeper/two", "SUB/DEEPER/TWO.LBR"},
+        {"sub\\deeper\\two", "SUB\\DEEPER\\TWO.LBR"},
+        {"a:sub/deeper/../../one", "A:SUB/DEEPER/../../ONE.LBR"},
+    };
+    for (const Case& c : cases)
+        expect_run(vokt(dir, {c.word}), small_listing(c.shown), 0);
+
+    std::string absolute = dir / "sub/deeper/two";
+    std::string shown = absolute;
+    for (char& ch : shown)
+        ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    expect_run(vokt(dir, {absolute}), small_listing(shown + ".LBR"), 0);
+}
+
+TEST(Names, ExactUpperCaseNameComesFirst)
+{
+    TempDir dir;
+    write_file(dir / "one.lbr", "junk");
+    write_file(dir / "ONE.LBR", small_library());
+    write_file(dir / "two.lbr", small_library());
+    write_file(dir / "Two.lbr", "junk");
+    expect_run(vokt(dir, {"one"}), small_listing("ONE.LBR"), 0);
+    // Of two case variants, the first in byte order wins: "Two" < "two".
+    expect_run(vokt(dir, {"two"}), load_error("TWO.LBR"), 1);
+}
+
+TEST(Names, OnlyDriveAExists)
+{
+    TempDir dir;
+    write_file(dir / "ONE.LBR", small_library());
+    expect_run(vokt(dir, {"b:one"}), load_error("B:ONE.LBR"), 1);
+    expect_run(vokt(dir, {"q:one"}), load_error("Q:ONE.LBR"), 1);
+}
+
+} // namespace

@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "lbr/directory.h"
+#include "lbr/load.h"
+
+namespace {
+
+std::string name_text(const char* name_and_type)
+{
+    uint8_t bytes[11];
+    std::memcpy(bytes, name_and_type, 11);
+    char text[name_text_size];
+    entry_name_to_text(bytes, bytes + 8, text);
+    return text;
+}
+
+TEST(EntryNameToText, Table)
+{
+    struct Case {
+        const char* bytes;  // eight name bytes, three type bytes
+        const char* text;
+    } cases[] = {
+        {"AB CD   LBR", "ABCD.LBR"},
+        {"FOO        ", "FOO"},
+        {"FOO      XY", "FOO"},
+        {"FOO     X Y", "FOO.X"},
+        {"foo     txt", "FOO.TXT"},
+        {"           ", ""},
+        {"ABCDEFGHIJK", "ABCDEFGH.IJK"},
+        {"\x80\xE1z     \xFF\x01 ", "\x80\xE1Z.\xFF\x01"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(name_text(c.bytes), c.text) << c.bytes;
+}
+
+TEST(DecodeEntry, FieldsAtTheirOffsetsLittleEndian)
+{
+    uint8_t bytes[32];
+    for (int i = 0; i < 32; ++i)
+        bytes[i] = static_cast<uint8_t>(i + 0x40);
+    DirectoryEntry entry = decode_entry(bytes);
+    EXPECT_EQ(entry.status, 0x40);
+    EXPECT_EQ(entry.name[0], 0x41);
+    EXPECT_EQ(entry.name[7], 0x48);
+    EXPECT_EQ(entry.filetype[0], 0x49);
+    EXPECT_EQ(entry.filetype[2], 0x4B);
+    EXPECT_EQ(entry.index, 0x4D4C);
+    EXPECT_EQ(entry.length, 0x4F4E);
+    EXPECT_EQ(entry.crc, 0x5150);
+    EXPECT_EQ(entry.create_date, 0x5352);
+    EXPECT_EQ(entry.update_date, 0x5554);
+    EXPECT_EQ(entry.create_time, 0x5756);
+    EXPECT_EQ(entry.update_time, 0x5958);
+    EXPECT_EQ(entry.pad_count, 0x5A);
+    EXPECT_EQ(entry.reserved[0], 0x5B);
+    EXPECT_EQ(entry.reserved[4], 0x5F);
+}
+
+uint16_t augmented_crc(const uint8_t* bytes, size_t length)
+{
+    uint16_t crc = 0;
+    for (size_t i = 0; i < length; ++i)
+        crc = update_crc(bytes[i], crc);
+    crc = update_crc(0, crc);
+    return update_crc(0, crc);
+}
+
+TEST(Crc, CheckValueOfXmodem)
+{
+    const uint8_t digits[] = {'1', '2', '3', '4', '5', '6', '7', '8', '9'};
+    EXPECT_EQ(augmented_crc(digits, sizeof digits), 0x31C3);
+    EXPECT_EQ(crc16_xmodem(digits, sizeof digits), 0x31C3);
+}
+
+TEST(Crc, TableDrivenEqualsBitwiseOverRandomDirectories)
+{
+    std::mt19937 random(1984);
+    std::vector<uint8_t> bytes(directory_buffer_size);
+    for (size_t length : {0u, 1u, 32u, 128u, 1000u, 8192u}) {
+        for (uint8_t& b : bytes)
+            b = static_cast<uint8_t>(random());
+        EXPECT_EQ(crc16_xmodem(bytes.data(), length), augmented_crc(bytes.data(), length)) << length;
+    }
+}
+
+} // namespace

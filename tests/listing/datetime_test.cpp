@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+#include "listing/datetime.h"
+#include "platform/fake_system.h"
+
+namespace {
+
+// 1 January 1978 is day 2922 of the Unix epoch.
+constexpr long unix_day_of_day_zero = 2921;
+
+class DateTime : public testing::Test {
+protected:
+    TimeRecord time{};
+    DateRecord date{};
+    void SetUp() override
+    {
+        time_record = &time;
+        date_record = &date;
+        fake_take_output();
+    }
+};
+
+std::string printed_date(uint16_t day)
+{
+    print_date(day);
+    return fake_take_output();
+}
+
+TEST_F(DateTime, DateTable)
+{
+    struct Case {
+        uint16_t day;
+        const char* text;
+    } cases[] = {
+        {0, "  12/31/77 "},     {1, "  01/01/78 "},     {365, "  12/31/78 "},
+        {366, "  01/01/79 "},   {790, "  02/29/80 "},   {791, "  03/01/80 "},
+        {8035, "  12/31/99 "},  {8036, "  01/01/100 "}, {8095, "  02/29/100 "},
+        {8096, "  03/01/100 "}, {44619, "  02/28/200 "}, {44620, "  03/01/200 "},
+        {44925, "  12/31/200 "}, {44926, "  01/01/201 "}, {65535, "  06/05/257 "},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(printed_date(c.day), c.text) << c.day;
+}
+
+TEST_F(DateTime, EveryDayNumberIsItsGregorianDate)
+{
+    for (long day = 0; day <= 65535; ++day) {
+        std::time_t seconds = static_cast<std::time_t>((unix_day_of_day_zero + day) * 86400);
+        std::tm expected{};
+        gmtime_r(&seconds, &expected);
+        day_to_date(static_cast<uint16_t>(day));
+        ASSERT_EQ(date.year, expected.tm_year + 1900) << day;
+        ASSERT_EQ(date.month, expected.tm_mon + 1) << day;
+        ASSERT_EQ(date.day, expected.tm_mday) << day;
+        ASSERT_EQ(date.day_of_year, expected.tm_yday + 1) << day;
+    }
+}
+
+TEST_F(DateTime, Times)
+{
+    print_time(0);
+    EXPECT_EQ(fake_take_output(), "00:00:00");
+    print_time(0xFFFF);
+    EXPECT_EQ(fake_take_output(), "31:63:62");
+    print_time(17 << 11 | 42 << 5 | 4);
+    EXPECT_EQ(fake_take_output(), "17:42:08");
+    EXPECT_EQ(time.hours, 17);
+    EXPECT_EQ(time.minutes, 42);
+    EXPECT_EQ(time.seconds, 8);
+}
+
+} // namespace
