@@ -1,5 +1,6 @@
 #include "platform/fake_system.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "platform/platform.h"
@@ -81,6 +82,8 @@ bool write_stream(int stream, const char* bytes, size_t length, int*)
 {
     if (stream == 1)
         output.append(bytes, length);
+    else
+        std::fwrite(bytes, 1, length, stderr);
     return true;
 }
 
