@@ -4,15 +4,26 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "lbr_builder.h"
 #include "run_program.h"
 
+// VOKT_TEST_WRAPPER, when set, is a command put before the program, such as
+// a valgrind command line; its words are separated by blanks.
 inline RunResult vokt(const TempDir& dir, std::vector<std::string> args)
 {
     args.insert(args.begin(), VOKT_BINARY);
+    if (const char* wrapper = std::getenv("VOKT_TEST_WRAPPER")) {
+        std::istringstream words(wrapper);
+        std::vector<std::string> prefix;
+        for (std::string word; words >> word;)
+            prefix.push_back(word);
+        args.insert(args.begin(), prefix.begin(), prefix.end());
+    }
     return run_program(args, dir.path);
 }
 
