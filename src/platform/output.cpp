@@ -1,7 +1,8 @@
 // Standard output through one buffer, written out when full and at the end,
 // with a formatter for the few printf conversions that the program uses.
-// It costs a fraction of the C library's printf per call, which matters to
-// a listing that is made of many short fields.
+// A listing is made of many short fields, so the formatter writes straight
+// into the buffer a byte at a time; it costs a fraction of the C library's
+// printf per call.
 #include <cstdarg>
 #include <cstring>
 
@@ -11,7 +12,8 @@ namespace {
 
 constexpr size_t out_buffer_size = 64 * 1024;
 char out_buffer[out_buffer_size];
-size_t out_buffered = 0;
+char* cursor = out_buffer;
+char* const buffer_end = out_buffer + out_buffer_size;
 bool write_failed = false;
 int write_error = 0;
 
@@ -25,29 +27,39 @@ void write_out(const char* bytes, size_t length)
 
 void drain()
 {
-    write_out(out_buffer, out_buffered);
-    out_buffered = 0;
+    write_out(out_buffer, static_cast<size_t>(cursor - out_buffer));
+    cursor = out_buffer;
+}
+
+// Room for `length` more bytes at the cursor; false when even an empty
+// buffer is too small.
+bool make_room(size_t length)
+{
+    if (length <= static_cast<size_t>(buffer_end - cursor))
+        return true;
+    drain();
+    return length <= out_buffer_size;
 }
 
 void put(const char* bytes, size_t length)
 {
-    if (length > out_buffer_size - out_buffered) {
-        drain();
-        if (length >= out_buffer_size) {
-            write_out(bytes, length);
-            return;
-        }
+    if (!make_room(length)) {
+        write_out(bytes, length);
+        return;
     }
-    std::memcpy(out_buffer + out_buffered, bytes, length);
-    out_buffered += length;
+    // A local pointer: stores through it cannot be taken to change `cursor`.
+    char* out = cursor;
+    for (size_t i = 0; i < length; ++i)
+        out[i] = bytes[i];
+    cursor = out + length;
 }
 
 void put_fill(char fill, size_t count)
 {
-    char fills[32];
-    std::memset(fills, fill, sizeof fills);
     while (count > 0) {
+        char fills[64];
         size_t part = count < sizeof fills ? count : sizeof fills;
+        std::memset(fills, fill, part);
         put(fills, part);
         count -= part;
     }
@@ -59,29 +71,45 @@ struct FieldSpec {
     size_t width = 0;
 };
 
-// sign is "-" or empty; with the '0' flag zeros go between sign and digits.
-void put_field(const FieldSpec& spec, const char* sign, const char* text, size_t length)
+// With the '0' flag zeros go between the sign and the digits.
+void put_field(const FieldSpec& spec, bool negative, const char* text, size_t length)
 {
-    size_t sign_length = std::strlen(sign);
-    size_t used = sign_length + length;
+    size_t used = length + (negative ? 1 : 0);
     size_t pad = spec.width > used ? spec.width - used : 0;
-    if (spec.left) {
-        put(sign, sign_length);
+    if (!make_room(used + pad)) {
+        if (!spec.left)
+            put_fill(spec.zero ? '0' : ' ', pad);
         put(text, length);
-        put_fill(' ', pad);
-    } else if (spec.zero) {
-        put(sign, sign_length);
-        put_fill('0', pad);
-        put(text, length);
-    } else {
-        put_fill(' ', pad);
-        put(sign, sign_length);
-        put(text, length);
+        if (spec.left)
+            put_fill(' ', pad);
+        return;
     }
+    char* out = cursor;
+    if (!spec.left && !spec.zero)
+        for (size_t i = 0; i < pad; ++i)
+            *out++ = ' ';
+    if (negative)
+        *out++ = '-';
+    if (!spec.left && spec.zero)
+        for (size_t i = 0; i < pad; ++i)
+            *out++ = '0';
+    for (size_t i = 0; i < length; ++i)
+        *out++ = text[i];
+    if (spec.left)
+        for (size_t i = 0; i < pad; ++i)
+            *out++ = ' ';
+    cursor = out;
 }
 
 void put_number(const FieldSpec& spec, bool negative, unsigned long magnitude)
 {
+    // The two-digit fields of dates and times.
+    if (!negative && magnitude < 100 && spec.width == 2 && spec.zero && make_room(2)) {
+        cursor[0] = static_cast<char>('0' + magnitude / 10);
+        cursor[1] = static_cast<char>('0' + magnitude % 10);
+        cursor += 2;
+        return;
+    }
     char digits[24];
     char* end = digits + sizeof digits;
     char* first = end;
@@ -89,7 +117,24 @@ void put_number(const FieldSpec& spec, bool negative, unsigned long magnitude)
         *--first = static_cast<char>('0' + magnitude % 10);
         magnitude /= 10;
     } while (magnitude != 0);
-    put_field(spec, negative ? "-" : "", first, static_cast<size_t>(end - first));
+    put_field(spec, negative, first, static_cast<size_t>(end - first));
+}
+
+// Reads the flags and width of a conversion; `p` is left on what follows.
+FieldSpec read_field_spec(const char*& p)
+{
+    FieldSpec spec;
+    for (;; ++p) {
+        if (*p == '-')
+            spec.left = true;
+        else if (*p == '0')
+            spec.zero = true;
+        else
+            break;
+    }
+    while (*p >= '0' && *p <= '9')
+        spec.width = spec.width * 10 + static_cast<size_t>(*p++ - '0');
+    return spec;
 }
 
 } // namespace
@@ -103,26 +148,23 @@ void out_printf(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    const char* p = format;
-    while (*p != '\0') {
-        const char* literal = p;
-        while (*p != '\0' && *p != '%')
-            ++p;
-        put(literal, static_cast<size_t>(p - literal));
-        if (*p == '\0')
-            break;
-        ++p;
-        FieldSpec spec;
-        for (;; ++p) {
-            if (*p == '-')
-                spec.left = true;
-            else if (*p == '0')
-                spec.zero = true;
-            else
+    for (const char* p = format; *p != '\0'; ++p) {
+        if (*p != '%') {
+            char* out = cursor;
+            for (; *p != '\0' && *p != '%'; ++p) {
+                if (out == buffer_end) {
+                    cursor = out;
+                    drain();
+                    out = cursor;
+                }
+                *out++ = *p;
+            }
+            cursor = out;
+            if (*p == '\0')
                 break;
         }
-        while (*p >= '0' && *p <= '9')
-            spec.width = spec.width * 10 + static_cast<size_t>(*p++ - '0');
+        const char* conversion = p++;
+        FieldSpec spec = read_field_spec(p);
         bool is_long = *p == 'l';
         if (is_long)
             ++p;
@@ -130,7 +172,7 @@ void out_printf(const char* format, ...)
         case 's': {
             const char* text = va_arg(args, const char*);
             spec.zero = false;
-            put_field(spec, "", text, std::strlen(text));
+            put_field(spec, false, text, std::strlen(text));
             break;
         }
         case 'd': {
@@ -149,11 +191,11 @@ void out_printf(const char* format, ...)
             put("%", 1);
             break;
         default:
-            // Not a conversion this formatter knows: shown as written.
-            put("%", 1);
-            continue;
+            // Not a conversion that this formatter knows: shown as written.
+            put(conversion, static_cast<size_t>(p - conversion));
+            --p;
+            break;
         }
-        ++p;
     }
     va_end(args);
 }

@@ -1,6 +1,7 @@
 // Writes the sample libraries of examples/: one with dates (listed in full)
 // and one without (listed briefly), each with a deleted and an empty entry
-// and real member data.
+// and real member data. With "bench DIR" it writes the libraries that the
+// benchmarks list instead: 128 full ones of 256 entries and 128 small ones.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -62,10 +63,47 @@ std::string text_of(const char* line, int copies)
     return text;
 }
 
+// A directory of `sectors` sectors whose every entry is an active, dated
+// member; entry 0 is dated too, so that it is listed in full.
+std::string dated_directory(uint16_t sectors, int seed)
+{
+    std::vector<TestEntry> entries = {directory_entry_of(sectors, static_cast<uint16_t>(3000 + seed))};
+    entries[0].create_date = 2900;
+    uint16_t sector = sectors;
+    for (size_t i = 1; i < sectors * 4u; ++i) {
+        TestEntry entry;
+        entry.name = "MEMB" + std::to_string(1000 + i).substr(1);
+        entry.type = i % 3 == 0 ? "COM" : "DOC";
+        entry.index = sector;
+        entry.length = static_cast<uint16_t>(1 + (i * 7 + static_cast<size_t>(seed)) % 200);
+        entry.pad_count = static_cast<uint8_t>(i * 13 % 128);
+        entry.create_date = static_cast<uint16_t>(2000 + i);
+        entry.create_time = packed_time(static_cast<int>(i % 24), static_cast<int>(i % 60), 30);
+        entry.update_date = static_cast<uint16_t>(3000 + i);
+        entry.update_time = packed_time(12, static_cast<int>(i % 60), 0);
+        sector = static_cast<uint16_t>(sector + entry.length);
+        entries.push_back(entry);
+    }
+    return directory_bytes(entries, sectors, true);
+}
+
+void write_bench_libraries(const std::string& dir)
+{
+    for (int i = 0; i < 128; ++i) {
+        std::string number = std::to_string(1000 + i).substr(1);
+        write_file(dir + "/FULL" + number + ".LBR", dated_directory(64, i));
+        write_file(dir + "/SMALL" + number + ".LBR", dated_directory(1, i));
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc > 2 && std::string(argv[1]) == "bench") {
+        write_bench_libraries(argv[2]);
+        return 0;
+    }
     std::string dir = argc > 1 ? argv[1] : "examples";
     std::vector<Member> members = {
         {"README", "TXT", text_of("Sample library made by vokt's example generator.\r\n", 6)},
