@@ -12,19 +12,29 @@ namespace {
 
 constexpr uint16_t crc_polynomial = 0x1021;
 
-constexpr std::array<uint16_t, 256> make_crc_table()
+// crc_tables[k][b]: the register after byte b followed by k zero bytes, so
+// that eight bytes can be folded in at once.
+constexpr size_t crc_slices = 8;
+using CrcTables = std::array<std::array<uint16_t, 256>, crc_slices>;
+
+constexpr CrcTables make_crc_tables()
 {
-    std::array<uint16_t, 256> table{};
+    CrcTables tables{};
     for (unsigned byte = 0; byte < 256; ++byte) {
         unsigned crc = byte << 8;
         for (int bit = 0; bit < 8; ++bit)
             crc = crc & 0x8000 ? (crc << 1) ^ crc_polynomial : crc << 1;
-        table[byte] = static_cast<uint16_t>(crc);
+        tables[0][byte] = static_cast<uint16_t>(crc);
     }
-    return table;
+    for (size_t k = 1; k < crc_slices; ++k)
+        for (unsigned byte = 0; byte < 256; ++byte) {
+            uint16_t previous = tables[k - 1][byte];
+            tables[k][byte] = static_cast<uint16_t>(previous << 8 ^ tables[0][previous >> 8]);
+        }
+    return tables;
 }
 
-constexpr std::array<uint16_t, 256> crc_table = make_crc_table();
+constexpr CrcTables crc_tables = make_crc_tables();
 
 bool is_directory_entry(const uint8_t* entry)
 {
@@ -68,10 +78,18 @@ uint16_t update_crc(uint8_t byte, uint16_t crc)
 
 uint16_t crc16_xmodem(const uint8_t* bytes, size_t length)
 {
-    uint16_t crc = 0;
-    for (size_t i = 0; i < length; ++i)
-        crc = static_cast<uint16_t>(crc << 8 ^ crc_table[(crc >> 8 ^ bytes[i]) & 0xFF]);
-    return crc;
+    const auto& t = crc_tables;
+    unsigned crc = 0;
+    size_t i = 0;
+    for (; i + crc_slices <= length; i += crc_slices) {
+        const uint8_t* b = bytes + i;
+        unsigned head = crc ^ (unsigned{b[0]} << 8 | b[1]);
+        crc = t[7][head >> 8] ^ t[6][head & 0xFF] ^ t[5][b[2]] ^ t[4][b[3]] ^ t[3][b[4]] ^ t[2][b[5]]
+              ^ t[1][b[6]] ^ t[0][b[7]];
+    }
+    for (; i < length; ++i)
+        crc = (crc << 8 ^ t[0][(crc >> 8 ^ bytes[i]) & 0xFF]) & 0xFFFF;
+    return static_cast<uint16_t>(crc);
 }
 
 int read_directory(const char* name)

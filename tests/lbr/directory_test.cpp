@@ -80,7 +80,7 @@ TEST(Crc, TableDrivenEqualsBitwiseOverRandomDirectories)
 {
     std::mt19937 random(1984);
     std::vector<uint8_t> bytes(directory_buffer_size);
-    for (size_t length : {0u, 1u, 32u, 128u, 1000u, 8192u}) {
+    for (size_t length : {0u, 1u, 7u, 8u, 9u, 15u, 32u, 128u, 1001u, 8192u}) {
         for (uint8_t& b : bytes)
             b = static_cast<uint8_t>(random());
         EXPECT_EQ(crc16_xmodem(bytes.data(), length), augmented_crc(bytes.data(), length)) << length;

@@ -1,0 +1,137 @@
+// Figures for the parts of a run that cost anything: loading and listing a
+// directory, the CRC, and the date conversion.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "cli/run.h"
+#include "lbr/load.h"
+#include "lbr_builder.h"
+#include "listing/datetime.h"
+#include "listing/listing.h"
+#include "memory_system.h"
+#include "platform/platform.h"
+
+namespace {
+
+// A library of `sectors` directory sectors whose entries are all dated
+// members; entry 0 carries an update date, so it is listed in full.
+std::string dated_library(uint16_t sectors)
+{
+    std::vector<TestEntry> entries = {directory_entry_of(sectors, 3105)};
+    entries[0].create_date = 2631;
+    for (size_t i = 1; i < sectors * 4u; ++i) {
+        TestEntry entry;
+        entry.name = "MEMB" + std::to_string(1000 + i).substr(1);
+        entry.type = "DOC";
+        entry.index = static_cast<uint16_t>(sectors + i);
+        entry.length = static_cast<uint16_t>(i % 200 + 1);
+        entry.pad_count = static_cast<uint8_t>(i % 128);
+        entry.create_date = static_cast<uint16_t>(2000 + i);
+        entry.create_time = packed_time(10, static_cast<int>(i % 60), 30);
+        entry.update_date = static_cast<uint16_t>(3000 + i);
+        entry.update_time = packed_time(17, static_cast<int>(i % 60), 8);
+        entries.push_back(entry);
+    }
+    return directory_bytes(entries, sectors, true);
+}
+
+void ensure_storage()
+{
+    if (library_directory == nullptr)
+        allocate_working_storage(std::calloc);
+}
+
+void load_and_list(benchmark::State& state, uint16_t sectors, bool brief)
+{
+    ensure_storage();
+    std::string library = dated_library(sectors);
+    if (brief)
+        library[20] = library[21] = 0;  // no update date: the brief listing
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(library.data());
+    for (auto _ : state) {
+        memory_file_set(bytes, library.size());
+        if (read_directory("BENCH.LBR") != 1)
+            state.SkipWithError("library did not load");
+        if (brief)
+            list_brief();
+        else
+            list_full();
+        file_close(library_file);
+        library_file = no_file;
+    }
+    out_flush();
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * library.size()));
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * sectors * 4));
+}
+
+void BM_LoadAndListFull256(benchmark::State& state)
+{
+    load_and_list(state, 64, false);
+}
+
+void BM_LoadAndListBrief256(benchmark::State& state)
+{
+    load_and_list(state, 64, true);
+}
+
+void BM_LoadAndListFull4(benchmark::State& state)
+{
+    load_and_list(state, 1, false);
+}
+
+std::vector<uint8_t> directory_of_noise()
+{
+    std::vector<uint8_t> bytes(directory_buffer_size);
+    unsigned seed = 1;
+    for (uint8_t& b : bytes) {
+        seed = seed * 1103515245 + 12345;
+        b = static_cast<uint8_t>(seed >> 16);
+    }
+    return bytes;
+}
+
+void BM_UpdateCrcBitwise8192(benchmark::State& state)
+{
+    std::vector<uint8_t> bytes = directory_of_noise();
+    for (auto _ : state) {
+        uint16_t crc = 0;
+        for (uint8_t b : bytes)
+            crc = update_crc(b, crc);
+        crc = update_crc(0, update_crc(0, crc));
+        benchmark::DoNotOptimize(crc);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+
+void BM_Crc16XmodemTable8192(benchmark::State& state)
+{
+    std::vector<uint8_t> bytes = directory_of_noise();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(crc16_xmodem(bytes.data(), bytes.size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+
+void BM_DayToDateAllDays(benchmark::State& state)
+{
+    ensure_storage();
+    for (auto _ : state) {
+        for (unsigned day = 0; day <= 0xFFFF; ++day) {
+            day_to_date(static_cast<uint16_t>(day));
+            benchmark::DoNotOptimize(date_record->day);
+        }
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * 65536));
+}
+
+} // namespace
+
+BENCHMARK(BM_LoadAndListFull256);
+BENCHMARK(BM_LoadAndListBrief256);
+BENCHMARK(BM_LoadAndListFull4);
+BENCHMARK(BM_UpdateCrcBitwise8192);
+BENCHMARK(BM_Crc16XmodemTable8192);
+BENCHMARK(BM_DayToDateAllDays);
+BENCHMARK_MAIN();
