@@ -52,6 +52,11 @@ struct ShortName {
     unsigned char bytes[fcb_name_size + fcb_type_size];
 };
 
+// The upper-cased, blank-filled form of a file name that has the 8.3 form:
+// a name of 1 to 8 characters, and a type of 1 to 3 after a single '.',
+// none of them a blank or control character.
+bool to_short_name(const char* file_name, ShortName& name);
+
 // The regular files with 8.3 names in a directory of a drive (1 = A), in any
 // order; provided by the system layer for search_first.
 void list_short_names(int drive_number, const std::string& directory,

@@ -112,32 +112,6 @@ bool drive_path(const char* name, std::string& path)
     return !path.empty();
 }
 
-// Fills `name` with the blank-filled, upper-cased 8.3 form of a file name;
-// false when the name does not have that form.
-bool to_short_name(const char* file_name, ShortName& name)
-{
-    const char* dot = std::strchr(file_name, '.');
-    size_t name_length = dot != nullptr ? static_cast<size_t>(dot - file_name) : std::strlen(file_name);
-    if (name_length < 1 || name_length > fcb_name_size)
-        return false;
-    const char* type = dot != nullptr ? dot + 1 : "";
-    size_t type_length = std::strlen(type);
-    if (std::strchr(type, '.') != nullptr || type_length > fcb_type_size || (dot != nullptr && type_length == 0))
-        return false;
-    std::memset(name.bytes, ' ', sizeof name.bytes);
-    for (size_t i = 0; i < name_length; ++i) {
-        if (static_cast<unsigned char>(file_name[i]) <= ' ')
-            return false;
-        name.bytes[i] = static_cast<unsigned char>(ascii_upper(file_name[i]));
-    }
-    for (size_t i = 0; i < type_length; ++i) {
-        if (static_cast<unsigned char>(type[i]) <= ' ')
-            return false;
-        name.bytes[fcb_name_size + i] = static_cast<unsigned char>(ascii_upper(type[i]));
-    }
-    return true;
-}
-
 } // namespace
 
 int file_open(const char* name)

@@ -40,7 +40,38 @@ int present_next()
     return 0;
 }
 
+char upper(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// Copies a name or type into its blank-filled field; false for a blank or
+// control character.
+bool fill_field(const char* text, size_t length, unsigned char* field)
+{
+    for (size_t i = 0; i < length; ++i) {
+        if (static_cast<unsigned char>(text[i]) <= ' ')
+            return false;
+        field[i] = static_cast<unsigned char>(upper(text[i]));
+    }
+    return true;
+}
+
 } // namespace
+
+bool to_short_name(const char* file_name, ShortName& name)
+{
+    const char* dot = std::strchr(file_name, '.');
+    size_t name_length = dot != nullptr ? static_cast<size_t>(dot - file_name) : std::strlen(file_name);
+    const char* type = dot != nullptr ? dot + 1 : "";
+    size_t type_length = std::strlen(type);
+    if (name_length < 1 || name_length > fcb_name_size || type_length > fcb_type_size
+        || (dot != nullptr && type_length == 0) || std::strchr(type, '.') != nullptr)
+        return false;
+    std::memset(name.bytes, ' ', sizeof name.bytes);
+    return fill_field(file_name, name_length, name.bytes)
+           && fill_field(type, type_length, name.bytes + fcb_name_size);
+}
 
 void set_transfer_area(unsigned char* area)
 {

@@ -57,19 +57,27 @@ RunResult run_program(const std::vector<std::string>& argv, const std::string& d
     RunResult result;
     bool out_open = true;
     bool err_open = true;
+    int status = 0;
+    bool exited = false;
+    // Reads until both pipes end, or until the child has ended and its pipes
+    // are empty: a process that it left behind may hold them open.
     while (out_open || err_open) {
-        pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
-        if (poll(fds, 2, -1) < 0 && errno == EINTR)
+        pollfd fds[2] = {{out_open ? out_pipe[0] : -1, POLLIN, 0}, {err_open ? err_pipe[0] : -1, POLLIN, 0}};
+        int ready = poll(fds, 2, exited ? 0 : 50);
+        if (ready < 0 && errno == EINTR)
             continue;
+        if (ready == 0 && exited)
+            break;
         if (out_open && fds[0].revents != 0)
             read_available(out_pipe[0], result.out, out_open);
         if (err_open && fds[1].revents != 0)
             read_available(err_pipe[0], result.err, err_open);
+        if (!exited && waitpid(child, &status, WNOHANG) == child)
+            exited = true;
     }
     close(out_pipe[0]);
     close(err_pipe[0]);
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    while (!exited && waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return result;

@@ -1,0 +1,137 @@
+// The system layer on Windows: real drives with a current directory each,
+// file names without regard to case, and standard output in text mode, so
+// that every line ends in CR LF as it did on DOS.
+#include <cerrno>
+#include <cstring>
+
+#include <direct.h>
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include "platform/platform.h"
+
+// The MinGW start-up code would expand wildcards in the command line; the
+// program does that itself, drives and exclusions included.
+extern "C" {
+int _dowildcard = 0;
+}
+
+namespace {
+
+constexpr int drive_count = 26;
+
+
+bool is_regular_file(HANDLE file)
+{
+    BY_HANDLE_FILE_INFORMATION information;
+    return GetFileType(file) == FILE_TYPE_DISK && GetFileInformationByHandle(file, &information)
+           && (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+} // namespace
+
+int file_open(const char* name)
+{
+    HANDLE file = CreateFileA(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return no_file;
+    if (!is_regular_file(file)) {
+        CloseHandle(file);
+        return no_file;
+    }
+    int handle = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_RDONLY | _O_BINARY);
+    if (handle < 0) {
+        CloseHandle(file);
+        return no_file;
+    }
+    return handle;
+}
+
+long file_read(int handle, void* buffer, size_t count)
+{
+    size_t delivered = 0;
+    char* bytes = static_cast<char*>(buffer);
+    while (delivered < count) {
+        size_t part = count - delivered;
+        int got = _read(handle, bytes + delivered, static_cast<unsigned>(part < 0x40000000 ? part : 0x40000000));
+        if (got < 0)
+            return -1;
+        if (got == 0)
+            break;
+        delivered += static_cast<size_t>(got);
+    }
+    return static_cast<long>(delivered);
+}
+
+void file_close(int handle)
+{
+    _close(handle);
+}
+
+int current_drive()
+{
+    return _getdrive() - 1;
+}
+
+void select_drive(int drive)
+{
+    if (drive >= 0 && drive < drive_count)
+        _chdrive(drive + 1);
+}
+
+void list_short_names(int drive_number, const std::string& directory, std::vector<ShortName>& names)
+{
+    if (drive_number < 1 || drive_number > drive_count)
+        return;
+    std::string pattern = {static_cast<char>('A' + drive_number - 1), ':'};
+    pattern += directory;
+    pattern += "*";
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    constexpr DWORD not_ordinary = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM
+                                   | FILE_ATTRIBUTE_DEVICE;
+    do {
+        ShortName name;
+        if ((found.dwFileAttributes & not_ordinary) != 0 || found.cFileName[0] == '.')
+            continue;
+        if (to_short_name(found.cFileName, name)
+            || (found.cAlternateFileName[0] != '\0' && to_short_name(found.cAlternateFileName, name)))
+            names.push_back(name);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+}
+
+bool write_stream(int stream, const char* bytes, size_t length, int* error)
+{
+    while (length > 0) {
+        unsigned part = static_cast<unsigned>(length < 0x40000000 ? length : 0x40000000);
+        int written = _write(stream, bytes, part);
+        if (written <= 0) {
+            *error = written < 0 ? errno : EIO;
+            return false;
+        }
+        bytes += written;
+        length -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+std::string error_text(int error)
+{
+    return std::strerror(error);
+}
+
+bool out_error_is_closed_pipe(int error)
+{
+    return error == EPIPE;
+}
+
+void platform_init()
+{
+    _setmode(1, _O_TEXT);
+    _setmode(2, _O_TEXT);
+}

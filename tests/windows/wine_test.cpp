@@ -1,0 +1,133 @@
+// vokt.exe under Wine, with drives A: and B: mapped to directories of the
+// test's own and A: current. VOKT_EXE names the program; without it the
+// tests are skipped.
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include "../e2e/e2e.h"
+
+namespace {
+
+std::string crlf(const std::string& text)
+{
+    std::string converted;
+    for (char c : text) {
+        if (c == '\n')
+            converted += '\r';
+        converted += c;
+    }
+    return converted;
+}
+
+std::vector<std::string> split(const std::string& text)
+{
+    std::istringstream in(text);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    return words;
+}
+
+class Wine : public testing::Test {
+protected:
+    static inline TempDir* root = nullptr;
+    static inline std::string exe;
+
+    static std::vector<std::string> environment()
+    {
+        return {"WINEPREFIX=" + root->path + "/prefix", "WINEDEBUG=-all"};
+    }
+
+    static void SetUpTestSuite()
+    {
+        const char* given = std::getenv("VOKT_EXE");
+        if (given == nullptr)
+            return;
+        exe = std::filesystem::absolute(given).string();
+        root = new TempDir;
+        std::filesystem::create_directories(*root / "A");
+        std::filesystem::create_directories(*root / "B");
+        std::filesystem::create_directories(*root / "prefix");
+        // A server started first and kept up serves every run; started by a
+        // run, it would hold that run's output pipes open for seconds.
+        run_program({"/bin/sh", "-c", "wineserver -p </dev/null >/dev/null 2>&1"}, root->path, environment());
+        run_program({"/bin/sh", "-c", "wineboot -i </dev/null >/dev/null 2>&1"}, root->path, environment());
+        std::string devices = *root / "prefix/dosdevices";
+        std::filesystem::create_directory_symlink(*root / "A", devices + "/a:");
+        std::filesystem::create_directory_symlink(*root / "B", devices + "/b:");
+        for (const char* name : {"ONE.LBR", "TWO.LBR", "THREE.LBR"})
+            write_file(*root / ("A/" + std::string(name)), small_library());
+        write_file(*root / "A/README.TXT", "text\r\n");
+        write_file(*root / "A/lower.lbr", small_library());
+        for (const char* name : {"X.LBR", "Y.LBR"})
+            write_file(*root / ("B/" + std::string(name)), small_library());
+    }
+
+    static void TearDownTestSuite()
+    {
+        if (root == nullptr)
+            return;
+        run_program({"wineserver", "-k"}, root->path, environment());
+        delete root;
+        root = nullptr;
+    }
+
+    void SetUp() override
+    {
+        if (root == nullptr)
+            GTEST_SKIP() << "VOKT_EXE is not set";
+    }
+
+    static RunResult vokt_exe(const std::vector<std::string>& words)
+    {
+        std::vector<std::string> args = {"wine", exe};
+        args.insert(args.end(), words.begin(), words.end());
+        return run_program(args, *root / "A", environment());
+    }
+};
+
+std::string listings(const std::string& names)
+{
+    std::string text;
+    for (const std::string& name : split(names))
+        text += small_listing(name);
+    return text;
+}
+
+TEST_F(Wine, ExpansionWithRealDrives)
+{
+    struct Case {
+        const char* words;
+        std::string out;
+        int status;
+    } cases[] = {
+        {"one two", listings("ONE.LBR TWO.LBR"), 0},
+        {"*.LBR b:*.lbr one !TWO.LBR", listings("LOWER.LBR ONE.LBR THREE.LBR B:X.LBR B:Y.LBR ONE.LBR"), 0},
+        {"!TWO.LBR !LOWER.LBR", filetype_message, 1},
+        {"!*.TXT *.LBR", listings("LOWER.LBR ONE.LBR THREE.LBR TWO.LBR LOWER.LBR ONE.LBR THREE.LBR TWO.LBR"), 0},
+        {"*.LBR !two.lbr !LOWER.LBR", listings("ONE.LBR THREE.LBR TWO.LBR"), 0},
+        {"*.LBR !TWO.LBR !ONE.LBR !LOWER.LBR", listings("THREE.LBR"), 0},
+        {"T*.LBR", listings("THREE.LBR TWO.LBR"), 0},
+        {"*.DOC", usage_text, 0},
+        {"a:*.lbr !*.LBR", usage_text, 0},
+        {"b:*.lbr !X.LBR", listings("B:X.LBR B:Y.LBR"), 0},
+        {"q:*.lbr", usage_text, 0},
+        {"b:\\*.lbr", listings("B:\\X.LBR B:\\Y.LBR"), 0},
+    };
+    for (const Case& c : cases)
+        expect_run(vokt_exe(split(c.words)), crlf(c.out), c.status);
+}
+
+TEST_F(Wine, NamesOnDrivesAndInAnyCase)
+{
+    expect_run(vokt_exe({"a:one"}), crlf(small_listing("A:ONE.LBR")), 0);
+    expect_run(vokt_exe({"b:x"}), crlf(small_listing("B:X.LBR")), 0);
+    expect_run(vokt_exe({"lower"}), crlf(small_listing("LOWER.LBR")), 0);
+    expect_run(vokt_exe({"x"}), crlf(load_error("X.LBR")), 1);
+    expect_run(vokt_exe({"one", "b:none", "two"}), crlf(small_listing("ONE.LBR") + load_error("B:NONE.LBR")), 1);
+    expect_run(vokt_exe({}), crlf(usage_text), 0);
+    expect_run(vokt_exe({"one.com"}), crlf(filetype_message), 1);
+}
+
+} // namespace
