@@ -60,6 +60,8 @@ protected:
             write_file(*root / ("A/" + std::string(name)), small_library());
         write_file(*root / "A/README.TXT", "text\r\n");
         write_file(*root / "A/lower.lbr", small_library());
+        std::filesystem::create_directories(*root / "A/long");
+        write_file(*root / "A/long/LongNamedLibrary.lbr", small_library());
         for (const char* name : {"X.LBR", "Y.LBR"})
             write_file(*root / ("B/" + std::string(name)), small_library());
     }
@@ -128,6 +130,14 @@ TEST_F(Wine, NamesOnDrivesAndInAnyCase)
     expect_run(vokt_exe({"one", "b:none", "two"}), crlf(small_listing("ONE.LBR") + load_error("B:NONE.LBR")), 1);
     expect_run(vokt_exe({}), crlf(usage_text), 0);
     expect_run(vokt_exe({"one.com"}), crlf(filetype_message), 1);
+}
+
+TEST_F(Wine, ALongNameIsFoundByItsShortName)
+{
+    RunResult result = vokt_exe({"long\\*.lbr"});
+    EXPECT_EQ(result.out.rfind("\r\nLibrary: LONG\\LONG", 0), 0u) << result.out;
+    EXPECT_NE(result.out.find('~'), std::string::npos) << result.out;
+    EXPECT_EQ(result.status, 0);
 }
 
 } // namespace
