@@ -79,11 +79,6 @@ void expand_wildcard(const std::string& word, int start_drive, std::vector<std::
 
 } // namespace
 
-bool has_drive_prefix(const std::string& text)
-{
-    return text.size() >= 2 && text[1] == ':';
-}
-
 bool has_wildcard(const std::string& word)
 {
     return word.find_first_of("*?") != std::string::npos;

@@ -11,7 +11,6 @@
 // they were and returns -1 when memory runs out.
 int expand_arguments(std::vector<std::string>& words);
 
-bool has_drive_prefix(const std::string& text);
 bool has_wildcard(const std::string& word);
 // The word with each '*' written out as '?' up to the end of its name (8
 // characters) or type (3), the word's drive prefix and directory part kept.

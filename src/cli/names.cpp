@@ -25,9 +25,14 @@ void print_too_many_message(size_t count)
 
 } // namespace
 
+bool has_drive_prefix(const std::string& text)
+{
+    return text.size() >= 2 && text[1] == ':';
+}
+
 size_t file_name_start(const std::string& name)
 {
-    size_t start = name.size() >= 2 && name[1] == ':' ? 2 : 0;
+    size_t start = has_drive_prefix(name) ? 2 : 0;
     size_t separator = name.find_last_of("/\\");
     if (separator != std::string::npos && separator + 1 > start)
         start = separator + 1;

@@ -53,7 +53,8 @@ void allocate_working_storage(ZeroedAllocator allocate)
 
 int list_libraries()
 {
-    for (const std::string& name : name_table) {
+    for (int i = 0; i < name_count; ++i) {
+        const std::string& name = name_table[static_cast<size_t>(i)];
         if (read_directory(name.c_str()) != 1) {
             out_printf("vokt: Error  %s, invalid or not found\n", name.c_str());
             close_library();

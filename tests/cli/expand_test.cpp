@@ -1,22 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <sstream>
 
 #include "cli/expand.h"
 #include "platform/fake_system.h"
 #include "platform/platform.h"
+#include "support/words.h"
 
 namespace {
-
-std::vector<std::string> split(const std::string& text)
-{
-    std::istringstream in(text);
-    std::vector<std::string> words;
-    for (std::string word; in >> word;)
-        words.push_back(word);
-    return words;
-}
 
 TEST(MakeSearchPattern, Table)
 {

@@ -3,9 +3,9 @@
 // tests are skipped.
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
 
 #include "../e2e/e2e.h"
+#include "words.h"
 
 namespace {
 
@@ -18,15 +18,6 @@ std::string crlf(const std::string& text)
         converted += c;
     }
     return converted;
-}
-
-std::vector<std::string> split(const std::string& text)
-{
-    std::istringstream in(text);
-    std::vector<std::string> words;
-    for (std::string word; in >> word;)
-        words.push_back(word);
-    return words;
 }
 
 class Wine : public testing::Test {
