@@ -27,7 +27,8 @@ protected:
 
     static std::vector<std::string> environment()
     {
-        return {"WINEPREFIX=" + root->path + "/prefix", "WINEDEBUG=-all"};
+        // No Mono or Gecko installers at the first start of the prefix.
+        return {"WINEPREFIX=" + root->path + "/prefix", "WINEDEBUG=-all", "WINEDLLOVERRIDES=mscoree,mshtml="};
     }
 
     static void SetUpTestSuite()
