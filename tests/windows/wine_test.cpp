@@ -124,6 +124,14 @@ TEST_F(Wine, NamesOnDrivesAndInAnyCase)
     expect_run(vokt_exe({"one.com"}), crlf(filetype_message), 1);
 }
 
+TEST_F(Wine, DevicesAndFoldersAreNotLibraries)
+{
+    std::filesystem::create_directories(*root / "A/FOLDER.LBR");
+    for (const char* name : {"FOLDER", "CON", "NUL", "AUX"})
+        expect_run(vokt_exe({name}), crlf(load_error(std::string(name) + ".LBR")), 1);
+    std::filesystem::remove(*root / "A/FOLDER.LBR");
+}
+
 TEST_F(Wine, ALongNameIsFoundByItsShortName)
 {
     RunResult result = vokt_exe({"long\\*.lbr"});
