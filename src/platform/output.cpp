@@ -65,46 +65,46 @@ void put_fill(char fill, size_t count)
     }
 }
 
-struct FieldSpec {
+struct FieldFormat {
     bool left = false;
     bool zero = false;
     size_t width = 0;
 };
 
 // With the '0' flag zeros go between the sign and the digits.
-void put_field(const FieldSpec& spec, bool negative, const char* text, size_t length)
+void put_field(const FieldFormat& field, bool negative, const char* text, size_t length)
 {
     size_t used = length + (negative ? 1 : 0);
-    size_t pad = spec.width > used ? spec.width - used : 0;
+    size_t pad = field.width > used ? field.width - used : 0;
     if (!make_room(used + pad)) {
-        if (!spec.left)
-            put_fill(spec.zero ? '0' : ' ', pad);
+        if (!field.left)
+            put_fill(field.zero ? '0' : ' ', pad);
         put(text, length);
-        if (spec.left)
+        if (field.left)
             put_fill(' ', pad);
         return;
     }
     char* out = cursor;
-    if (!spec.left && !spec.zero)
+    if (!field.left && !field.zero)
         for (size_t i = 0; i < pad; ++i)
             *out++ = ' ';
     if (negative)
         *out++ = '-';
-    if (!spec.left && spec.zero)
+    if (!field.left && field.zero)
         for (size_t i = 0; i < pad; ++i)
             *out++ = '0';
     for (size_t i = 0; i < length; ++i)
         *out++ = text[i];
-    if (spec.left)
+    if (field.left)
         for (size_t i = 0; i < pad; ++i)
             *out++ = ' ';
     cursor = out;
 }
 
-void put_number(const FieldSpec& spec, bool negative, unsigned long magnitude)
+void put_number(const FieldFormat& field, bool negative, unsigned long magnitude)
 {
     // The two-digit fields of dates and times.
-    if (!negative && magnitude < 100 && spec.width == 2 && spec.zero && make_room(2)) {
+    if (!negative && magnitude < 100 && field.width == 2 && field.zero && make_room(2)) {
         cursor[0] = static_cast<char>('0' + magnitude / 10);
         cursor[1] = static_cast<char>('0' + magnitude % 10);
         cursor += 2;
@@ -117,24 +117,24 @@ void put_number(const FieldSpec& spec, bool negative, unsigned long magnitude)
         *--first = static_cast<char>('0' + magnitude % 10);
         magnitude /= 10;
     } while (magnitude != 0);
-    put_field(spec, negative, first, static_cast<size_t>(end - first));
+    put_field(field, negative, first, static_cast<size_t>(end - first));
 }
 
 // Reads the flags and width of a conversion; `p` is left on what follows.
-FieldSpec read_field_spec(const char*& p)
+FieldFormat read_field_format(const char*& p)
 {
-    FieldSpec spec;
+    FieldFormat field;
     for (;; ++p) {
         if (*p == '-')
-            spec.left = true;
+            field.left = true;
         else if (*p == '0')
-            spec.zero = true;
+            field.zero = true;
         else
             break;
     }
     while (*p >= '0' && *p <= '9')
-        spec.width = spec.width * 10 + static_cast<size_t>(*p++ - '0');
-    return spec;
+        field.width = field.width * 10 + static_cast<size_t>(*p++ - '0');
+    return field;
 }
 
 } // namespace
@@ -164,27 +164,27 @@ void out_printf(const char* format, ...)
                 break;
         }
         const char* conversion = p++;
-        FieldSpec spec = read_field_spec(p);
+        FieldFormat field = read_field_format(p);
         bool is_long = *p == 'l';
         if (is_long)
             ++p;
         switch (*p) {
         case 's': {
             const char* text = va_arg(args, const char*);
-            spec.zero = false;
-            put_field(spec, false, text, std::strlen(text));
+            field.zero = false;
+            put_field(field, false, text, std::strlen(text));
             break;
         }
         case 'd': {
             long value = is_long ? va_arg(args, long) : va_arg(args, int);
             unsigned long magnitude = value < 0 ? 0UL - static_cast<unsigned long>(value)
                                                 : static_cast<unsigned long>(value);
-            put_number(spec, value < 0, magnitude);
+            put_number(field, value < 0, magnitude);
             break;
         }
         case 'u': {
             unsigned long value = is_long ? va_arg(args, unsigned long) : va_arg(args, unsigned);
-            put_number(spec, false, value);
+            put_number(field, false, value);
             break;
         }
         case '%':
