@@ -21,13 +21,15 @@ void print_stamps(const DirectoryEntry& entry)
     }
 }
 
-} // namespace
-
+// The bytes a member holds: its sectors less the pad bytes of the last one,
+// and never less than nothing.
 uint32_t member_bytes(const DirectoryEntry& entry)
 {
     uint32_t sector_bytes = uint32_t{entry.length} * sector_size;
     return entry.pad_count > sector_bytes ? 0 : sector_bytes - entry.pad_count;
 }
+
+} // namespace
 
 void list_full()
 {

@@ -139,11 +139,6 @@ FieldFormat read_field_format(const char*& p)
 
 } // namespace
 
-void out_write(const char* text, size_t length)
-{
-    put(text, length);
-}
-
 void out_printf(const char* format, ...)
 {
     va_list args;

@@ -72,7 +72,6 @@ void list_short_names(int drive_number, const std::string& directory,
 #define VOKT_PRINTF_CHECK __attribute__((format(printf, 1, 2)))
 #endif
 void out_printf(const char* format, ...) VOKT_PRINTF_CHECK;
-void out_write(const char* text, size_t length);
 // Writes what is buffered; returns false once any write has failed.
 bool out_flush();
 // Whether a write to standard output has failed, and with which error.

@@ -46,7 +46,7 @@ TEST(OutPrintf, LongOutputPassesThroughTheBuffer)
         expected += line;
     }
     std::string big(100000, 'x');
-    out_write(big.data(), big.size());
+    out_printf("%s", big.c_str());
     expected += big;
     EXPECT_EQ(fake_take_output(), expected);
 }
