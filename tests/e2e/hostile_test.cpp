@@ -76,6 +76,19 @@ TEST(Hostile, OutputThatCannotBeWritten)
     expect_run(full, "", 1, "vokt: cannot write standard output: No space left on device\n");
 }
 
+TEST(Hostile, AReaderThatTakesTenBytes)
+{
+    TempDir dir;
+    write_file(dir / "LIB.LBR", small_library());
+    RunResult piped = run_program(
+        {"/bin/bash", "-c", shell_quote(VOKT_BINARY) + " LIB LIB LIB | head -c 10; echo \" ${PIPESTATUS[0]}\""},
+        dir.path);
+    // Whether the reader has gone before the one write at the end is a race;
+    // either way the run ends quietly.
+    EXPECT_TRUE(piped.out == "\nLibrary:  0\n" || piped.out == "\nLibrary:  1\n") << piped.out;
+    EXPECT_EQ(piped.err, "");
+}
+
 TEST(Hostile, AReaderThatGoesAwayEndsTheRunQuietly)
 {
     TempDir dir;
