@@ -57,10 +57,10 @@ void put(const char* bytes, size_t length)
 void put_fill(char fill, size_t count)
 {
     while (count > 0) {
-        char fills[64];
-        size_t part = count < sizeof fills ? count : sizeof fills;
-        std::memset(fills, fill, part);
-        put(fills, part);
+        size_t part = count < out_buffer_size ? count : out_buffer_size;
+        make_room(part);
+        std::memset(cursor, fill, part);
+        cursor += part;
         count -= part;
     }
 }
@@ -76,29 +76,15 @@ void put_field(const FieldFormat& field, bool negative, const char* text, size_t
 {
     size_t used = length + (negative ? 1 : 0);
     size_t pad = field.width > used ? field.width - used : 0;
-    if (!make_room(used + pad)) {
-        if (!field.left)
-            put_fill(field.zero ? '0' : ' ', pad);
-        put(text, length);
-        if (field.left)
-            put_fill(' ', pad);
-        return;
-    }
-    char* out = cursor;
     if (!field.left && !field.zero)
-        for (size_t i = 0; i < pad; ++i)
-            *out++ = ' ';
+        put_fill(' ', pad);
     if (negative)
-        *out++ = '-';
+        put("-", 1);
     if (!field.left && field.zero)
-        for (size_t i = 0; i < pad; ++i)
-            *out++ = '0';
-    for (size_t i = 0; i < length; ++i)
-        *out++ = text[i];
+        put_fill('0', pad);
+    put(text, length);
     if (field.left)
-        for (size_t i = 0; i < pad; ++i)
-            *out++ = ' ';
-    cursor = out;
+        put_fill(' ', pad);
 }
 
 void put_number(const FieldFormat& field, bool negative, unsigned long magnitude)

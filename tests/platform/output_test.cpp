@@ -28,7 +28,7 @@ TEST(OutPrintf, MatchesTheCLibrary)
     EXPECT_FORMAT("[%d|%d|%d]", 0, -25536, 32767);
     EXPECT_FORMAT("[%4d|%4d|%4d]", 7, -1, 12345);
     EXPECT_FORMAT("[%02d|%02d|%02d|%02d]", 0, 5, 100, 257);
-    EXPECT_FORMAT("[%02d]", -3);
+    EXPECT_FORMAT("[%02d|%-6d|%06d]", -3, -42, -42);
     EXPECT_FORMAT("[%5u|%5u|%u]", 0u, 65535u, UINT_MAX);
     EXPECT_FORMAT("[%7lu|%6lu|%lu]", 0ul, 2560ul, 4294967295ul);
     EXPECT_FORMAT("\nLibrary: %s", "A:ONE.LBR");
