@@ -16,11 +16,6 @@ constexpr size_t type_positions = 4;  // the '.' and three characters
 constexpr int first_drive = 'A';
 constexpr int last_drive = 'P';
 
-char upper(char c)
-{
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 size_t drive_prefix_length(const std::string& text)
 {
     return has_drive_prefix(text) ? 2 : 0;
@@ -33,7 +28,7 @@ bool fill_fcb_field(const std::string& pattern, size_t& position, unsigned char*
 {
     std::memset(field, ' ', size);
     for (size_t n = 0; position < pattern.size() && pattern[position] != '.'; ++position, ++n) {
-        unsigned char c = static_cast<unsigned char>(upper(pattern[position])) & 0x7F;
+        unsigned char c = static_cast<unsigned char>(ascii_upper(pattern[position])) & 0x7F;
         if (c <= ' ')
             return false;
         if (n < size)
@@ -55,7 +50,7 @@ void expand_wildcard(const std::string& word, int start_drive, std::vector<std::
     bool searchable = build_fcb(pattern, fcb);
     std::string prefix;
     if (has_drive_prefix(word)) {
-        char letter = upper(word[0]);
+        char letter = ascii_upper(word[0]);
         prefix = {letter, ':'};
         select_drive(letter - first_drive);
     }
@@ -90,7 +85,7 @@ std::string make_search_pattern(const std::string& word)
     size_t prefix_length = drive_prefix_length(word);
     std::string pattern;
     if (prefix_length > 0)
-        pattern = {upper(word[0]), ':'};
+        pattern = {ascii_upper(word[0]), ':'};
     pattern.append(word, prefix_length, name_start - prefix_length);
 
     // Positions count from the start of the file name; a drive prefix
@@ -118,7 +113,7 @@ bool build_fcb(const std::string& pattern, unsigned char* fcb)
     size_t position = 0;
     int drive_number;
     if (has_drive_prefix(pattern)) {
-        char letter = upper(pattern[0]);
+        char letter = ascii_upper(pattern[0]);
         if (letter < first_drive || letter > last_drive)
             return false;
         drive_number = letter - first_drive + 1;

@@ -43,8 +43,7 @@ std::string complete_name(const std::string& word)
 {
     std::string name = word;
     for (char& c : name)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
+        c = ascii_upper(c);
     if (name.find('.', file_name_start(name)) == std::string::npos)
         name += library_type;
     return name;

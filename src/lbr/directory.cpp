@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/platform.h"
+
 uint16_t read_word(const uint8_t* bytes)
 {
     return static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
@@ -30,27 +32,18 @@ DirectoryEntry directory_entry(const LibraryDirectory& directory, size_t i)
     return decode_entry(directory.bytes + i * entry_size);
 }
 
-namespace {
-
-uint8_t upper(uint8_t c)
-{
-    return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 'a' + 'A') : c;
-}
-
-} // namespace
-
 void entry_name_to_text(const uint8_t* name, const uint8_t* filetype, char* text)
 {
     size_t length = 0;
     for (size_t i = 0; i < name_size; ++i) {
-        uint8_t c = upper(name[i]);
+        char c = ascii_upper(static_cast<char>(name[i]));
         if (c != ' ')
-            text[length++] = static_cast<char>(c);
+            text[length++] = c;
     }
     if (filetype[0] != ' ') {
         text[length++] = '.';
         for (size_t i = 0; i < filetype_size && filetype[i] != ' '; ++i)
-            text[length++] = static_cast<char>(upper(filetype[i]));
+            text[length++] = ascii_upper(static_cast<char>(filetype[i]));
     }
     text[length] = '\0';
 }

@@ -8,6 +8,13 @@
 #include <string>
 #include <vector>
 
+// Names are upper-cased the way the program's home system did it: the
+// letters a to z only, every other byte unchanged.
+constexpr char ascii_upper(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 // Files, by handle.
 
 constexpr int no_file = -1;

@@ -17,11 +17,6 @@ namespace {
 
 constexpr int only_drive = 0;
 
-char ascii_upper(char c)
-{
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 bool equal_ignoring_case(const char* a, const std::string& b)
 {
     size_t i = 0;

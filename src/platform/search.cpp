@@ -40,11 +40,6 @@ int present_next()
     return 0;
 }
 
-char upper(char c)
-{
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 // Copies a name or type into its blank-filled field; false for a blank or
 // control character.
 bool fill_field(const char* text, size_t length, unsigned char* field)
@@ -52,7 +47,7 @@ bool fill_field(const char* text, size_t length, unsigned char* field)
     for (size_t i = 0; i < length; ++i) {
         if (static_cast<unsigned char>(text[i]) <= ' ')
             return false;
-        field[i] = static_cast<unsigned char>(upper(text[i]));
+        field[i] = static_cast<unsigned char>(ascii_upper(text[i]));
     }
     return true;
 }
