@@ -45,20 +45,21 @@ void list_full()
     for (size_t i = 0; i < entry_count; ++i) {
         DirectoryEntry entry = directory_entry(*library_directory, i);
         switch (entry.status) {
-        case status_active:
+        case status_active: {
+            uint32_t bytes = member_bytes(entry);
             entry_name_to_text(entry.name, entry.filetype, name);
             if (i == 0)
                 out_printf("\n%s    %7lu   %6u  %5u", directory_label,
                            static_cast<unsigned long>(uint32_t{entry.length} * sector_size),
                            unsigned{entry.length}, unsigned{entry.index});
             else
-                out_printf("\n%-12s %7lu   %6u  %5u", name,
-                           static_cast<unsigned long>(member_bytes(entry)),
+                out_printf("\n%-12s %7lu   %6u  %5u", name, static_cast<unsigned long>(bytes),
                            unsigned{entry.length}, unsigned{entry.index});
             print_stamps(entry);
-            used_bytes += member_bytes(entry);
+            used_bytes += bytes;
             ++active;
             break;
+        }
         case status_deleted:
             deleted_bytes += uint32_t{entry.length} * sector_size;
             ++deleted;

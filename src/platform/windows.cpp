@@ -20,7 +20,8 @@ int _dowildcard = 0;
 namespace {
 
 constexpr int drive_count = 26;
-
+// The C runtime's _read and _write take an unsigned int count.
+constexpr size_t max_transfer = 0x40000000;
 
 bool is_regular_file(HANDLE file)
 {
@@ -55,7 +56,7 @@ long file_read(int handle, void* buffer, size_t count)
     char* bytes = static_cast<char*>(buffer);
     while (delivered < count) {
         size_t part = count - delivered;
-        int got = _read(handle, bytes + delivered, static_cast<unsigned>(part < 0x40000000 ? part : 0x40000000));
+        int got = _read(handle, bytes + delivered, static_cast<unsigned>(part < max_transfer ? part : max_transfer));
         if (got < 0)
             return -1;
         if (got == 0)
@@ -108,7 +109,7 @@ void list_short_names(int drive_number, const std::string& directory, std::vecto
 bool write_stream(int stream, const char* bytes, size_t length, int* error)
 {
     while (length > 0) {
-        unsigned part = static_cast<unsigned>(length < 0x40000000 ? length : 0x40000000);
+        unsigned part = static_cast<unsigned>(length < max_transfer ? length : max_transfer);
         int written = _write(stream, bytes, part);
         if (written <= 0) {
             *error = written < 0 ? errno : EIO;
