@@ -16,28 +16,6 @@
 
 namespace {
 
-// A library of `sectors` directory sectors whose entries are all dated
-// members; entry 0 carries an update date, so it is listed in full.
-std::string dated_library(uint16_t sectors)
-{
-    std::vector<TestEntry> entries = {directory_entry_of(sectors, 3105)};
-    entries[0].create_date = 2631;
-    for (size_t i = 1; i < sectors * 4u; ++i) {
-        TestEntry entry;
-        entry.name = "MEMB" + std::to_string(1000 + i).substr(1);
-        entry.type = "DOC";
-        entry.index = static_cast<uint16_t>(sectors + i);
-        entry.length = static_cast<uint16_t>(i % 200 + 1);
-        entry.pad_count = static_cast<uint8_t>(i % 128);
-        entry.create_date = static_cast<uint16_t>(2000 + i);
-        entry.create_time = packed_time(10, static_cast<int>(i % 60), 30);
-        entry.update_date = static_cast<uint16_t>(3000 + i);
-        entry.update_time = packed_time(17, static_cast<int>(i % 60), 8);
-        entries.push_back(entry);
-    }
-    return directory_bytes(entries, sectors, true);
-}
-
 void ensure_storage()
 {
     if (library_directory == nullptr)
@@ -47,7 +25,7 @@ void ensure_storage()
 void load_and_list(benchmark::State& state, uint16_t sectors, bool brief)
 {
     ensure_storage();
-    std::string library = dated_library(sectors);
+    std::string library = dated_directory(sectors, 0);
     if (brief)
         library[20] = library[21] = 0;  // no update date: the brief listing
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(library.data());

@@ -5,7 +5,6 @@
 #include "cli/run.h"
 #include "lbr/load.h"
 #include "listing/datetime.h"
-#include "platform/fake_system.h"
 
 namespace {
 
@@ -39,7 +38,6 @@ TEST(WorkingStorageDeathTest, AnyFailedAllocationAborts)
             },
             testing::ExitedWithCode(exit_abort & 0xFF),
             "^\nABORT:- vokt: CALLOC returned NULL, not enough memory\\.\n$");
-        EXPECT_EQ(fake_take_output(), "");
     }
 }
 

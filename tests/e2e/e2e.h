@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "run_program.h"
 #include "texts.h"
+#include "words.h"
 
 #ifdef VOKT_BINARY
 // VOKT_TEST_WRAPPER, when set, is a command put before the program, such as
@@ -19,10 +19,7 @@ inline RunResult vokt(const TempDir& dir, std::vector<std::string> args)
 {
     args.insert(args.begin(), VOKT_BINARY);
     if (const char* wrapper = std::getenv("VOKT_TEST_WRAPPER")) {
-        std::istringstream words(wrapper);
-        std::vector<std::string> prefix;
-        for (std::string word; words >> word;)
-            prefix.push_back(word);
+        std::vector<std::string> prefix = split(wrapper);
         args.insert(args.begin(), prefix.begin(), prefix.end());
     }
     return run_program(args, dir.path);

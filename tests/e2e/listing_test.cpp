@@ -152,10 +152,7 @@ TEST(BriefListing, LastLineOfOneToFourCells)
             if (i == 3)
                 cells += "\n";
         }
-        if (members < 7)
-            cells += "\n";
-        else
-            cells += "\n";
+        cells += "\n";  // after a fourth cell, or ending a shorter line
         char totals[128];
         std::snprintf(totals, sizeof totals, "%7u bytes used;%5d active entries;     0 deleted; %5d empty.\n",
                       (2u + static_cast<unsigned>(members)) * 128u, members + 1, 8 - members - 1);

@@ -60,6 +60,28 @@ TestEntry directory_entry_of(uint16_t sectors, uint16_t update_date)
     return entry;
 }
 
+std::string dated_directory(uint16_t sectors, int seed)
+{
+    std::vector<TestEntry> entries = {directory_entry_of(sectors, static_cast<uint16_t>(3000 + seed))};
+    entries[0].create_date = 2900;
+    uint16_t sector = sectors;
+    for (size_t i = 1; i < sectors * 4u; ++i) {
+        TestEntry entry;
+        entry.name = "MEMB" + std::to_string(1000 + i).substr(1);
+        entry.type = i % 3 == 0 ? "COM" : "DOC";
+        entry.index = sector;
+        entry.length = static_cast<uint16_t>(1 + (i * 7 + static_cast<size_t>(seed)) % 200);
+        entry.pad_count = static_cast<uint8_t>(i * 13 % 128);
+        entry.create_date = static_cast<uint16_t>(2000 + i);
+        entry.create_time = packed_time(static_cast<int>(i % 24), static_cast<int>(i % 60), 30);
+        entry.update_date = static_cast<uint16_t>(3000 + i);
+        entry.update_time = packed_time(12, static_cast<int>(i % 60), 0);
+        sector = static_cast<uint16_t>(sector + entry.length);
+        entries.push_back(entry);
+    }
+    return directory_bytes(entries, sectors, true);
+}
+
 uint16_t reference_crc(const std::string& bytes)
 {
     unsigned crc = 0;

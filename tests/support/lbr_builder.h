@@ -31,6 +31,11 @@ std::string directory_bytes(const std::vector<TestEntry>& entries, uint16_t sect
 // The directory's own entry, with the given length in sectors.
 TestEntry directory_entry_of(uint16_t sectors, uint16_t update_date = 0);
 
+// A directory of `sectors` sectors whose every entry is an active, dated
+// member, with entry 0 dated too, so that it is listed in full; `seed`
+// varies the lengths and the update date of the directory.
+std::string dated_directory(uint16_t sectors, int seed);
+
 // CRC-16/XMODEM, bit by bit.
 uint16_t reference_crc(const std::string& bytes);
 

@@ -5,7 +5,6 @@
 #include <filesystem>
 
 #include "../e2e/e2e.h"
-#include "words.h"
 
 namespace {
 
