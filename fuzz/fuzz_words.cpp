@@ -1,6 +1,7 @@
 // Any bytes as command-line words, split at NUL and newline bytes: the name
 // checks, the search pattern and file control block of each word, the
 // exclusion match of every pair, and the whole expansion.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::string name = complete_name(word);
         has_library_type(name);
         std::string pattern = make_search_pattern(word);
-        if (pattern.size() > word.size() + 15)
+        // A '*' writes out at most the eight places of a name.
+        size_t stars = static_cast<size_t>(std::count(word.begin(), word.end(), '*'));
+        if (pattern.size() > word.size() + 7 * stars)
             __builtin_trap();
         unsigned char fcb[fcb_size];
         build_fcb(pattern, fcb);

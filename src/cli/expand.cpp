@@ -1,6 +1,5 @@
 #include "cli/expand.h"
 
-#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -10,9 +9,6 @@
 namespace {
 
 constexpr char all_files[] = "*.*";
-constexpr size_t pattern_limit = 15;
-constexpr size_t name_positions = 8;
-constexpr size_t type_positions = 4;  // the '.' and three characters
 constexpr int first_drive = 'A';
 constexpr int last_drive = 'P';
 
@@ -41,6 +37,21 @@ void append_search_field(const unsigned char* field, size_t size, char* text, si
 {
     for (size_t i = 0; i < size && field[i] != ' '; ++i)
         text[length++] = static_cast<char>(field[i] & 0x7F);
+}
+
+// Compares the directory parts of an exclusion pattern and a name, from
+// `p` and `n` up to the last separator of each: equal as text, with '/'
+// and '\\' the same. Leaves `p` and `n` on the file names.
+bool same_directory(const std::string& pattern, size_t& p, const std::string& name, size_t& n)
+{
+    size_t pattern_end = file_name_start(pattern);
+    size_t name_end = file_name_start(name);
+    if (pattern_end - p != name_end - n)
+        return false;
+    for (; p < pattern_end; ++p, ++n)
+        if (pattern[p] != name[n] && !(is_path_separator(pattern[p]) && is_path_separator(name[n])))
+            return false;
+    return true;
 }
 
 void expand_wildcard(const std::string& word, int start_drive, std::vector<std::string>& expanded)
@@ -88,21 +99,22 @@ std::string make_search_pattern(const std::string& word)
         pattern = {ascii_upper(word[0]), ':'};
     pattern.append(word, prefix_length, name_start - prefix_length);
 
-    // Positions count from the start of the file name; a drive prefix
-    // takes two of the fifteen.
-    size_t base = pattern.size();
-    size_t cap = pattern_limit - prefix_length;
-    size_t limit = name_positions;
-    for (size_t i = name_start; i < word.size() && pattern.size() - base < cap; ++i) {
+    // Each field of the file name, the name and every part after a '.',
+    // is filled on its own: a '*' writes '?' up to the end of its field.
+    size_t field_start = pattern.size();
+    size_t field_size = fcb_name_size;
+    for (size_t i = name_start; i < word.size(); ++i) {
         char c = word[i];
-        if (c == '*') {
-            while (pattern.size() - base < std::min(limit, cap))
+        if (c == '.') {
+            pattern += c;
+            field_start = pattern.size();
+            field_size = fcb_type_size;
+        } else if (c == '*') {
+            while (pattern.size() - field_start < field_size)
                 pattern += '?';
-            continue;
+        } else {
+            pattern += c;
         }
-        if (c == '.')
-            limit += type_positions;
-        pattern += c;
     }
     return pattern;
 }
@@ -160,6 +172,8 @@ bool match_exclusion(const std::string& pattern, const std::string& name, int st
             return false;
         p = 2;
     }
+    if (!same_directory(pattern, p, name, n))
+        return false;
     for (;;) {
         if (p == pattern.size())
             return n == name.size();

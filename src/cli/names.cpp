@@ -25,11 +25,6 @@ void print_too_many_message(size_t count)
 
 } // namespace
 
-bool has_drive_prefix(const std::string& text)
-{
-    return text.size() >= 2 && text[1] == ':';
-}
-
 size_t file_name_start(const std::string& name)
 {
     size_t start = has_drive_prefix(name) ? 2 : 0;

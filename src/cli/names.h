@@ -16,8 +16,6 @@ std::string complete_name(const std::string& word);
 // Whether the file name of a completed name has the type LBR: its text from
 // the first '.' begins with ".LBR".
 bool has_library_type(const std::string& name);
-// A text has a drive prefix when its second character is ':'.
-bool has_drive_prefix(const std::string& text);
 // Where the file name of a name begins: after its drive prefix and its
 // directory part, the text up to the last '/' or '\'.
 size_t file_name_start(const std::string& name);

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Names are upper-cased the way the program's home system did it: the
@@ -13,6 +14,19 @@
 constexpr char ascii_upper(char c)
 {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// A text has a drive prefix when its second character is ':'; its first
+// character is then the drive letter.
+inline bool has_drive_prefix(std::string_view text)
+{
+    return text.size() >= 2 && text[1] == ':';
+}
+
+// Paths may use either separator, as on DOS.
+constexpr bool is_path_separator(char c)
+{
+    return c == '/' || c == '\\';
 }
 
 // Files, by handle.
@@ -48,8 +62,9 @@ constexpr int search_none = 0xFF;
 void set_transfer_area(unsigned char* area);
 // Searches the given directory (empty: the current one) of the drive that
 // the block names for regular files whose 8.3 name matches the block.
-// Matches come in byte order of their names. Each result other than
-// search_none is the record number in the transfer area of the entry found.
+// Matches come once each, in the order of their blank-filled 8+3 names.
+// Each result other than search_none is the record number in the transfer
+// area of the entry found.
 int search_first(const unsigned char* fcb, const std::string& directory);
 int search_next(const unsigned char* fcb);
 
@@ -61,7 +76,7 @@ struct ShortName {
 
 // The upper-cased, blank-filled form of a file name that has the 8.3 form:
 // a name of 1 to 8 characters, and a type of 1 to 3 after a single '.',
-// none of them a blank or control character.
+// each of them printable ASCII other than a blank, '\\', ':', '*' or '?'.
 bool to_short_name(const char* file_name, ShortName& name);
 
 // The regular files with 8.3 names in a directory of a drive (1 = A), in any

@@ -1,7 +1,9 @@
 // The system layer on POSIX. Drive A is the one drive; its current
-// directory is the working directory. Names are found without regard to
-// letter case, since the program upper-cases every name it is given, and
-// both '/' and '\' separate the components of a path.
+// directory is the working directory. A name opens the regular file of
+// exactly that name; when there is none, each part of the path is matched
+// without regard to letter case, since the program upper-cases every name
+// it is given. Both '/' and '\\' separate the parts of a path.
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -17,6 +19,8 @@ namespace {
 
 constexpr int only_drive = 0;
 
+enum class Kind { directory, regular_file };
+
 bool equal_ignoring_case(const char* a, const std::string& b)
 {
     size_t i = 0;
@@ -26,61 +30,90 @@ bool equal_ignoring_case(const char* a, const std::string& b)
     return a[i] == '\0' && i == b.size();
 }
 
-std::string with_slashes(const char* path)
+std::string with_slashes(const std::string& path)
 {
-    std::string result(path);
+    std::string result = path;
     for (char& c : result)
         if (c == '\\')
             c = '/';
     return result;
 }
 
-// The name of the entry of `directory` that equals `component` without regard
-// to case, the first in byte order; empty when there is none.
-std::string find_entry(const std::string& directory, const std::string& component)
+bool is_kind(const std::string& path, Kind kind)
 {
+    struct stat status;
+    if (stat(path.c_str(), &status) != 0)
+        return false;
+    return kind == Kind::directory ? S_ISDIR(status.st_mode) : S_ISREG(status.st_mode);
+}
+
+std::string joined(const std::string& directory, const std::string& name)
+{
+    if (directory.empty())
+        return name;
+    return directory.back() == '/' ? directory + name : directory + '/' + name;
+}
+
+// The entry of `directory` that is of the kind wanted and equals `component`
+// without regard to case: the exact name if it will do, otherwise the first
+// that will in byte order; empty when there is none.
+std::string find_entry(const std::string& directory, const std::string& component, Kind kind)
+{
+    if (is_kind(joined(directory, component), kind))
+        return component;
     DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
     if (dir == nullptr)
         return {};
-    std::string best;
+    std::vector<std::string> candidates;
     while (const dirent* entry = readdir(dir))
-        if (equal_ignoring_case(entry->d_name, component)
-            && (best.empty() || std::strcmp(entry->d_name, best.c_str()) < 0))
-            best = entry->d_name;
+        if (equal_ignoring_case(entry->d_name, component))
+            candidates.emplace_back(entry->d_name);
     closedir(dir);
-    return best;
+    std::sort(candidates.begin(), candidates.end());
+    for (const std::string& candidate : candidates)
+        if (is_kind(joined(directory, candidate), kind))
+            return candidate;
+    return {};
 }
 
-// Finds the path that names `path` when the letter case of each component
-// is ignored. Returns false when some component has no match.
-bool resolve_ignoring_case(const std::string& path, std::string& resolved)
+// Finds the path that `path` names when the letter case of each part is
+// ignored: every part but the last a directory, the last of the kind given.
+// Returns false when some part has no match.
+bool resolve_ignoring_case(const std::string& path, Kind kind, std::string& resolved)
 {
-    resolved.clear();
-    if (path[0] == '/')
-        resolved.push_back('/');
-    size_t start = 0;
-    while (start < path.size()) {
-        size_t end = path.find('/', start);
-        if (end == std::string::npos)
-            end = path.size();
-        std::string component = path.substr(start, end - start);
+    std::vector<std::string> parts;
+    for (size_t start = 0; start < path.size();) {
+        size_t end = std::min(path.find('/', start), path.size());
+        if (end > start)
+            parts.push_back(path.substr(start, end - start));
         start = end + 1;
-        if (component.empty())
-            continue;
-        std::string found = component == "." || component == ".."
-                                ? component
-                                : find_entry(resolved, component);
+    }
+    resolved.clear();
+    if (!path.empty() && path[0] == '/')
+        resolved.push_back('/');
+    for (size_t i = 0; i < parts.size(); ++i) {
+        Kind wanted = i + 1 == parts.size() ? kind : Kind::directory;
+        std::string found = parts[i] == "." || parts[i] == ".." ? parts[i] : find_entry(resolved, parts[i], wanted);
         if (found.empty())
             return false;
-        if (!resolved.empty() && resolved.back() != '/')
-            resolved += '/';
-        resolved += found;
+        resolved = joined(resolved, found);
     }
-    return !resolved.empty();
+    return !resolved.empty() && is_kind(resolved, kind);
 }
 
-// Opens without blocking, so that a FIFO cannot hold the run, and keeps the
-// handle only for a regular file.
+// The path of a regular file or directory that `path` names, the exact
+// path first.
+bool find_path(const std::string& path, Kind kind, std::string& found)
+{
+    if (is_kind(path, kind)) {
+        found = path;
+        return true;
+    }
+    return resolve_ignoring_case(path, kind, found);
+}
+
+// Opens without blocking, so that a FIFO put in place since the check
+// cannot hold the run, and keeps the handle only for a regular file.
 int open_regular(const std::string& path)
 {
     int handle = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -98,7 +131,7 @@ int open_regular(const std::string& path)
 // a drive other than A.
 bool drive_path(const char* name, std::string& path)
 {
-    if (name[0] != '\0' && name[1] == ':') {
+    if (has_drive_prefix(name)) {
         if (ascii_upper(name[0]) != 'A')
             return false;
         name += 2;
@@ -109,18 +142,14 @@ bool drive_path(const char* name, std::string& path)
 
 } // namespace
 
+// The name is checked before it is opened, so that no device is ever opened.
 int file_open(const char* name)
 {
     std::string path;
-    if (!drive_path(name, path))
+    std::string found;
+    if (!drive_path(name, path) || !find_path(path, Kind::regular_file, found))
         return no_file;
-    int handle = open_regular(path);
-    if (handle != no_file || (errno != ENOENT && errno != ENOTDIR))
-        return handle;
-    std::string resolved;
-    if (!resolve_ignoring_case(path, resolved))
-        return no_file;
-    return open_regular(resolved);
+    return open_regular(found);
 }
 
 long file_read(int handle, void* buffer, size_t count)
@@ -154,21 +183,27 @@ void select_drive(int)
 {
 }
 
+// The directory is found as the names that the search presents will be
+// opened: upper-cased, and then without regard to case.
 void list_short_names(int drive_number, const std::string& directory, std::vector<ShortName>& names)
 {
     if (drive_number != only_drive + 1)
         return;
-    std::string path = directory.empty() ? "." : with_slashes(directory.c_str());
+    std::string path = ".";
+    if (!directory.empty()) {
+        std::string upper = with_slashes(directory);
+        for (char& c : upper)
+            c = ascii_upper(c);
+        if (!find_path(upper, Kind::directory, path))
+            return;
+    }
     DIR* dir = opendir(path.c_str());
-    std::string resolved;
-    if (dir == nullptr && resolve_ignoring_case(path, resolved))
-        dir = opendir(resolved.c_str());
     if (dir == nullptr)
         return;
     while (const dirent* entry = readdir(dir)) {
         ShortName name;
         struct stat status;
-        if (entry->d_name[0] == '.' || !to_short_name(entry->d_name, name))
+        if (!to_short_name(entry->d_name, name))
             continue;
         if (fstatat(dirfd(dir), entry->d_name, &status, 0) == 0 && S_ISREG(status.st_mode))
             names.push_back(name);

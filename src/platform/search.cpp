@@ -1,6 +1,7 @@
 // The directory search by file control block, over the names that the
-// system layer lists: every name that the block matches, in byte order, one
-// per call, written into the transfer area as a 32-byte record.
+// system layer lists: every name that the block matches, once, in the order
+// of the blank-filled names (name, then type), one per call, written into
+// the transfer area as a 32-byte record.
 #include <algorithm>
 #include <cstring>
 
@@ -40,16 +41,29 @@ int present_next()
     return 0;
 }
 
-// Copies a name or type into its blank-filled field; false for a blank or
-// control character.
+// Whether a byte of a file name survives the way to the program and back:
+// printable ASCII, but none of the characters that a word gives another
+// meaning (a drive, a directory, a wildcard).
+bool is_plain_name_byte(char c)
+{
+    return c > ' ' && c <= '~' && c != '\\' && c != ':' && c != '*' && c != '?';
+}
+
+// Copies a name or type into its blank-filled field, upper-cased; false
+// for a byte that is not plain.
 bool fill_field(const char* text, size_t length, unsigned char* field)
 {
     for (size_t i = 0; i < length; ++i) {
-        if (static_cast<unsigned char>(text[i]) <= ' ')
+        if (!is_plain_name_byte(text[i]))
             return false;
         field[i] = static_cast<unsigned char>(ascii_upper(text[i]));
     }
     return true;
+}
+
+bool name_equal(const ShortName& a, const ShortName& b)
+{
+    return std::memcmp(a.bytes, b.bytes, short_name_size) == 0;
 }
 
 } // namespace
@@ -82,7 +96,9 @@ int search_first(const unsigned char* fcb, const std::string& directory)
     for (const ShortName& name : names)
         if (fcb_matches(fcb, name))
             matches.push_back(name);
+    // Names that differ only in letter case stand for one upper-cased name.
     std::sort(matches.begin(), matches.end(), name_less);
+    matches.erase(std::unique(matches.begin(), matches.end(), name_equal), matches.end());
     return present_next();
 }
 

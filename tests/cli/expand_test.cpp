@@ -22,7 +22,13 @@ TEST(MakeSearchPattern, Table)
         {"ABCDEFGHI*.LBR", "ABCDEFGHI.LBR"},
         {"PROG?.LBR", "PROG?.LBR"},
         {"*", "????????"},
-        {"A.B.*", "A.B." + std::string(11, '?')},
+        // Every field after a '.' is a type: its '*' fills three places.
+        {"A.B.*", "A.B.???"},
+        // A '*' fills its own field, whatever the fields before it hold.
+        {"O*E.*", "O???????E.???"},
+        {"ABCDEFGHI.*", "ABCDEFGHI.???"},
+        {"a:O*E?.LBR", "A:O???????E?.LBR"},
+        {"a:*86*.lbr", "A:????????86.lbr"},
         // A directory part is copied and '*' still fills the whole name.
         {"b:\\*.lbr", "B:\\????????.lbr"},
         {"sub\\*.lbr", "sub\\????????.lbr"},
@@ -49,6 +55,13 @@ TEST(BuildFcb, Table)
         {"PROG?.LBR", 1, "PROG?   ", "LBR"},
         {"*", 1, "????????", "   "},
         {"A.B.*", 1, "A       ", "B  "},
+        // After an overlong name part, with and without a drive prefix.
+        {"O*E.*", 1, "O???????", "???"},
+        {"ABCDEFGHI.*", 1, "ABCDEFGH", "???"},
+        {"ABCDEFGHIJKLMNOP.LBR", 1, "ABCDEFGH", "LBR"},
+        {"a:O*E?.LBR", 1, "O???????", "LBR"},
+        {"a:*86*.lbr", 1, "????????", "LBR"},
+        {"b:sub\\ABCDEFGHIJKLM*.L*", 2, "ABCDEFGH", "L??"},
         {"b:\\*.lbr", 2, "????????", "LBR"},
         {"p:sub/*.lbr", 16, "????????", "LBR"},
         {"q:*.lbr", 0, "", ""},
@@ -118,6 +131,25 @@ TEST(MatchExclusion, Table)
         {"B:*.*", "B:X.LBR", 1, true},
         {"", "FOO.LBR", 0, false},
         {"FOO.LBR", "FOO.LBRX", 0, false},
+        // '?' never stands for the '.'.
+        {"FOO?LBR", "FOO.LBR", 0, false},
+        {"*?LBR", "FOO.LBR", 0, false},
+        // A lower-case letter names no drive.
+        {"a:FOO.LBR", "FOO.LBR", 0, false},
+        {"FOO.LBR", "a:FOO.LBR", 0, false},
+        // Directory parts must be equal, '/' and '\\' alike, letters as
+        // typed; wildcards there are plain text.
+        {"X.LBR", "sub/X.LBR", 0, false},
+        {"*.LBR", "sub/X.LBR", 0, false},
+        {"*.LBR", "../sub/X.LBR", 0, false},
+        {"sub\\X.LBR", "sub/X.LBR", 0, true},
+        {"sub/*.LBR", "sub\\X.LBR", 0, true},
+        {"SUB/X.LBR", "sub/X.LBR", 0, false},
+        {"s?b/X.LBR", "sub/X.LBR", 0, false},
+        {"../sub/*.*", "../sub/X.LBR", 0, true},
+        {"A:sub/*.LBR", "sub/X.LBR", 0, true},
+        {"sub/*.LBR", "A:sub/X.LBR", 0, true},
+        {"sub/*.LBR", "B:sub/X.LBR", 0, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(match_exclusion(c.pattern, c.name, c.start_drive), c.match)
@@ -156,12 +188,26 @@ TEST(ExpandArguments, EdgeCases)
     }
 }
 
-TEST(ExpandArguments, QuestionMarkMatchesTheBlankOfAShorterName)
+TEST(ExpandArguments, FieldsMatchPlaceByPlace)
 {
-    fake_set_drives({{"PROGAB.LBR", "PROGA.LBR", "PROG.LBR"}}, 0);
-    std::vector<std::string> words = {"PROG?.LBR"};
-    expand_arguments(words);
-    EXPECT_EQ(words, split("PROG.LBR PROGA.LBR"));
+    struct Case {
+        const char* word;
+        const char* expanded;
+    } cases[] = {
+        // '?' matches the blank of a shorter name; a letter does not.
+        {"PROG?.LBR", "PROG.LBR PROGA.LBR"},
+        {"AB*.LBR", "AB.LBR AB-X.LBR"},
+        {"A*.LBR", "A.LBR AB.LBR AB-X.LBR"},
+        {"*.", "PROG"},
+        {"O*E.*", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        fake_set_drives({{"PROGAB.LBR", "PROGA.LBR", "PROG.LBR", "AB-X.LBR", "A.LBR", "AB.LBR", "PROG"}}, 0);
+        std::vector<std::string> words = {c.word};
+        EXPECT_EQ(expand_arguments(words), 0);
+        EXPECT_EQ(words, split(c.expanded));
+    }
 }
 
 TEST(ExpandArguments, KeepsEveryMatchOfALargeDirectory)

@@ -49,9 +49,42 @@ TEST(Expansion, WildcardsAndExclusions)
         {{"sub/*.lbr"}, listings({"SUB/X.LBR"}), 0},
         {{"a:SUB\\*.LBR"}, listings({"A:SUB\\X.LBR"}), 0},
         {{"nowhere/*.lbr"}, usage_text, 0},
+        // An exclusion compares directory parts before file names.
+        {{"sub/*.lbr", "!X.LBR"}, listings({"SUB/X.LBR"}), 0},
+        {{"sub/*.lbr", "!sub\\X.LBR"}, usage_text, 0},
+        {{"*.LBR", "sub/*.lbr", "!*.LBR"}, listings({"SUB/X.LBR"}), 0},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
+        SCOPED_TRACE(join(c.words));
         expect_run(vokt(drive.dir, c.words), c.out, c.status);
+    }
+}
+
+// A new user's folder: libraries named in both cases, one whose name is
+// not ASCII, and a plain file beside a folder of the same name.
+TEST(Expansion, EveryLibraryOnceAndOnlyNamesThatOpen)
+{
+    TempDir dir;
+    for (const char* name : {"ONE.LBR", "TWO.LBR", "Z86X.LBR", "r\xC3\xA9sum\xC3\xA9.lbr", "A.LBR"})
+        write_file(dir / name, small_library());
+    write_file(dir / "a.lbr", "junk");
+    std::filesystem::create_directories(dir / "sub");
+    write_file(dir / "sub/x.lbr", small_library());
+    write_file(dir / "SUB", "a plain file\n");
+    struct Case {
+        std::vector<std::string> words;
+        std::string out;
+    } cases[] = {
+        {{"O*E.*"}, listings({"ONE.LBR"})},
+        {{"a:*86*.lbr"}, listings({"A:A.LBR", "A:ONE.LBR", "A:TWO.LBR", "A:Z86X.LBR"})},
+        {{"*.lbr"}, listings({"A.LBR", "ONE.LBR", "TWO.LBR", "Z86X.LBR"})},
+        {{"sub/x"}, listings({"SUB/X.LBR"})},
+        {{"sub/*.lbr"}, listings({"SUB/X.LBR"})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(join(c.words));
+        expect_run(vokt(dir, c.words), c.out, 0);
+    }
 }
 
 TEST(Expansion, AWildcardMatching129LibrariesIsTooMany)

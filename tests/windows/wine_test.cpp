@@ -53,6 +53,8 @@ protected:
         write_file(*root / "A/lower.lbr", small_library());
         std::filesystem::create_directories(*root / "A/long");
         write_file(*root / "A/long/LongNamedLibrary.lbr", small_library());
+        std::filesystem::create_directories(*root / "A/accent");
+        write_file(*root / "A/accent/r\xC3\xA9sum\xC3\xA9.lbr", small_library());
         for (const char* name : {"X.LBR", "Y.LBR"})
             write_file(*root / ("B/" + std::string(name)), small_library());
     }
@@ -136,6 +138,18 @@ TEST_F(Wine, ALongNameIsFoundByItsShortName)
     RunResult result = vokt_exe({"long\\*.lbr"});
     EXPECT_EQ(result.out.rfind("\r\nLibrary: LONG\\LONG", 0), 0u) << result.out;
     EXPECT_NE(result.out.find('~'), std::string::npos) << result.out;
+    EXPECT_EQ(result.status, 0);
+}
+
+// A long name with a letter outside ASCII is found by its short name, so
+// that what is shown opens the file.
+TEST_F(Wine, ANameOutsideAsciiIsFoundByItsShortName)
+{
+    RunResult result = vokt_exe({"accent\\*.lbr"});
+    EXPECT_EQ(result.out.rfind("\r\nLibrary: ACCENT\\R", 0), 0u) << result.out;
+    EXPECT_NE(result.out.find('~'), std::string::npos) << result.out;
+    for (char c : result.out)
+        EXPECT_TRUE(static_cast<unsigned char>(c) < 0x80) << result.out;
     EXPECT_EQ(result.status, 0);
 }
 
