@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (read_directory("FUZZ.LBR") == 1) {
         if (entry_count < 4 || entry_count > max_entries || entry_count % 4 != 0)
             __builtin_trap();
-        if (directory_entry(*library_directory, 0).update_date == 0)
+        if (entry_at(*library_directory, 0).update_date == 0)
             list_brief();
         else
             list_full();

@@ -70,7 +70,7 @@ void expand_wildcard(const std::string& word, int start_drive, std::vector<std::
     prefix += directory;
     if (searchable) {
         unsigned char transfer_area[transfer_area_size];
-        char text[search_text_size];
+        char text[name_text_size];
         set_transfer_area(transfer_area);
         for (int found = search_first(fcb, directory); found != search_none; found = search_next(fcb)) {
             if (found < 0 || static_cast<size_t>(found) >= transfer_area_size / search_record_size)

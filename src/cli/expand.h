@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "lbr/directory.h"
+
 // Replaces the words with their expansion and returns 0, or leaves them as
 // they were and returns -1 when memory runs out.
 int expand_arguments(std::vector<std::string>& words);
@@ -18,11 +20,8 @@ std::string make_search_pattern(const std::string& word);
 // Fills a file control block (fcb_size bytes) from a search pattern; false
 // when the pattern cannot be searched.
 bool build_fcb(const std::string& pattern, unsigned char* fcb);
-// NAME.EXT and its terminator.
-constexpr size_t search_text_size = 13;
-
 // Writes the name of a record of the transfer area as NAME or NAME.EXT;
-// `text` has room for search_text_size bytes.
+// `text` has room for name_text_size bytes.
 void search_entry_to_text(const unsigned char* record, char* text);
 // Whether a name matches an exclusion pattern, a drive prefix on one side
 // only being compared with the start drive.

@@ -61,7 +61,7 @@ int list_libraries()
             return exit_failure;
         }
         out_printf("\nLibrary: %s", name.c_str());
-        if (directory_entry(*library_directory, 0).update_date == 0)
+        if (entry_at(*library_directory, 0).update_date == 0)
             list_brief();
         else
             list_full();

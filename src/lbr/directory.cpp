@@ -27,7 +27,7 @@ DirectoryEntry decode_entry(const uint8_t* bytes)
     return entry;
 }
 
-DirectoryEntry directory_entry(const LibraryDirectory& directory, size_t i)
+DirectoryEntry entry_at(const LibraryDirectory& directory, size_t i)
 {
     return decode_entry(directory.bytes + i * entry_size);
 }

@@ -57,7 +57,8 @@ struct LibraryDirectory {
 
 uint16_t read_word(const uint8_t* bytes);
 DirectoryEntry decode_entry(const uint8_t* bytes);
-DirectoryEntry directory_entry(const LibraryDirectory& directory, size_t i);
+// Entry i of a directory, decoded.
+DirectoryEntry entry_at(const LibraryDirectory& directory, size_t i);
 
 // Writes an entry's blank-padded name and type as NAME.EXT text into `text`,
 // which has room for name_text_size bytes.

@@ -23,5 +23,5 @@ int read_directory(const char* name);
 // entering the register at the bottom.
 uint16_t update_crc(uint8_t byte, uint16_t crc);
 // CRC-16/XMODEM of a block: what update_crc gives over the block and two
-// zero bytes, computed a byte at a time.
+// zero bytes, folded in eight bytes at a time with eight tables.
 uint16_t crc16_xmodem(const uint8_t* bytes, size_t length);

@@ -5,7 +5,6 @@
 namespace {
 
 constexpr int cells_per_line = 4;
-constexpr char directory_label[] = "directory";
 
 } // namespace
 
@@ -25,7 +24,7 @@ void list_brief()
         out_printf("Name      Sectors  ");
     out_printf("\n\n");
     for (size_t i = 0; i < entry_count; ++i) {
-        DirectoryEntry entry = directory_entry(*library_directory, i);
+        DirectoryEntry entry = entry_at(*library_directory, i);
         switch (entry.status) {
         case status_active:
             line_ended = false;

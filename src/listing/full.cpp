@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr char directory_label[] = "directory";
-
 void print_stamps(const DirectoryEntry& entry)
 {
     if (entry.create_date != 0) {
@@ -43,7 +41,7 @@ void list_full()
     out_printf("\nFilename       Bytes  Sectors  Index");
     out_printf("   --- Created ---    --- Updated ---");
     for (size_t i = 0; i < entry_count; ++i) {
-        DirectoryEntry entry = directory_entry(*library_directory, i);
+        DirectoryEntry entry = entry_at(*library_directory, i);
         switch (entry.status) {
         case status_active: {
             uint32_t bytes = member_bytes(entry);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "cli/expand.h"
+#include "failing_allocation.h"
 #include "platform/fake_system.h"
 #include "platform/platform.h"
 #include "support/words.h"
@@ -96,7 +97,7 @@ TEST(SearchEntryToText, NameAndType)
 {
     unsigned char record[32] = {};
     std::memcpy(record + 1, "ONE     LBR", 11);
-    char text[search_text_size];
+    char text[name_text_size];
     search_entry_to_text(record, text);
     EXPECT_STREQ(text, "ONE.LBR");
     std::memcpy(record + 1, "ABCDEFGH   ", 11);
@@ -219,6 +220,31 @@ TEST(ExpandArguments, KeepsEveryMatchOfALargeDirectory)
     std::vector<std::string> words = {"*.LBR"};
     expand_arguments(words);
     EXPECT_EQ(words, files);
+}
+
+// Whichever allocation fails, also while drive B is selected for its search,
+// the words are left as typed and drive A is current again.
+TEST(ExpandArguments, GivingUpLeavesTheWordsAndTheStartDrive)
+{
+    const std::vector<std::string> typed = split("b:*.lbr !X.LBR *.LBR one");
+    int failures = 0;
+    for (long succeeding = 0;; ++succeeding) {
+        SCOPED_TRACE(succeeding);
+        fake_set_drives({{"ONE.LBR", "TWO.LBR"}, {"X.LBR", "Y.LBR"}}, 0);
+        std::vector<std::string> words = typed;
+        allocations_until_failure = succeeding;
+        int result = expand_arguments(words);
+        allocations_until_failure = -1;
+        EXPECT_EQ(fake_current_drive(), 0);
+        if (result == 0) {
+            EXPECT_EQ(words, split("B:X.LBR B:Y.LBR ONE.LBR TWO.LBR one"));
+            break;
+        }
+        EXPECT_EQ(result, -1);
+        EXPECT_EQ(words, typed);
+        ++failures;
+    }
+    EXPECT_GT(failures, 5);
 }
 
 TEST(ExpandArguments, StartDriveIsCurrentAgainWhenBIsStart)

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <random>
 
@@ -17,9 +18,11 @@ TEST(Hostile, ThingsThatAreNotRegularFilesFailLikeMissingOnes)
     std::filesystem::create_symlink("/dev/null", dir / "NULL.LBR");
     std::filesystem::create_symlink("/dev/zero", dir / "ZERO.LBR");
     std::filesystem::create_symlink(dir / "nowhere", dir / "BROKEN.LBR");
-    for (const char* name : {"FOLDER", "PIPE", "NULL", "ZERO", "BROKEN"})
+    for (const char* name : {"MISSING", "FOLDER", "PIPE", "NULL", "ZERO", "BROKEN"}) {
+        SCOPED_TRACE(name);
         expect_run(vokt(dir, {"good", name, "good"}),
                    small_listing("GOOD.LBR") + load_error(std::string(name) + ".LBR"), 1);
+    }
 }
 
 TEST(Hostile, DirectoryCutShortInItsSecondSector)
@@ -32,8 +35,15 @@ TEST(Hostile, DirectoryCutShortInItsSecondSector)
 TEST(Hostile, RandomBytesGetTheMessageTheirHeadCallsFor)
 {
     TempDir dir;
+    const std::string too_long = "Directory error: NOISE.LBR is bad or not an LBR file\n";
+    const std::string not_a_library = "NOISE.LBR is not a Library.\n";
+    // The lengths that bytes 14-15 give: 29783, 1, 53218, 3, 10191, 5,
+    // 15323, 7; no entry 0 of these is a directory's.
+    const std::string messages[8] = {too_long, not_a_library, too_long, not_a_library,
+                                     too_long, not_a_library, too_long, not_a_library};
     std::mt19937 random(42);
     for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
         std::string bytes(1 << 20, '\0');
         for (char& b : bytes)
             b = static_cast<char>(random());
@@ -42,10 +52,7 @@ TEST(Hostile, RandomBytesGetTheMessageTheirHeadCallsFor)
             bytes[14] = static_cast<char>(round);
         }
         write_file(dir / "NOISE.LBR", bytes);
-        unsigned length = static_cast<unsigned char>(bytes[14]) | static_cast<unsigned char>(bytes[15]) << 8;
-        std::string expected = length * 4 > 256 ? "Directory error: NOISE.LBR is bad or not an LBR file\n"
-                                                 : "NOISE.LBR is not a Library.\n";
-        expect_run(vokt(dir, {"noise"}), expected + load_error("NOISE.LBR"), 1);
+        expect_run(vokt(dir, {"noise"}), messages[round] + load_error("NOISE.LBR"), 1);
     }
 }
 
@@ -76,22 +83,8 @@ TEST(Hostile, OutputThatCannotBeWritten)
     expect_run(full, "", 1, "vokt: cannot write standard output: No space left on device\n");
 }
 
-TEST(Hostile, AReaderThatTakesTenBytes)
+std::string big_library()
 {
-    TempDir dir;
-    write_file(dir / "LIB.LBR", small_library());
-    RunResult piped = run_program(
-        {"/bin/bash", "-c", shell_quote(VOKT_BINARY) + " LIB LIB LIB | head -c 10; echo \" ${PIPESTATUS[0]}\""},
-        dir.path);
-    // Whether the reader has gone before the one write at the end is a race;
-    // either way the run ends quietly.
-    EXPECT_TRUE(piped.out == "\nLibrary:  0\n" || piped.out == "\nLibrary:  1\n") << piped.out;
-    EXPECT_EQ(piped.err, "");
-}
-
-TEST(Hostile, AReaderThatGoesAwayEndsTheRunQuietly)
-{
-    TempDir dir;
     std::vector<TestEntry> entries = {directory_entry_of(64, 1)};
     for (int i = 1; i < 256; ++i) {
         TestEntry entry;
@@ -101,14 +94,37 @@ TEST(Hostile, AReaderThatGoesAwayEndsTheRunQuietly)
         entry.create_date = entry.update_date = 1;
         entries.push_back(entry);
     }
-    write_file(dir / "BIG.LBR", directory_bytes(entries, 64, true));
-    std::string names;
+    return directory_bytes(entries, 64, true);
+}
+
+// A reader that takes ten bytes and goes away: the run ends quietly, with
+// status 1 once a write has met the closed pipe.
+TEST(Hostile, AReaderThatGoesAwayEndsTheRunQuietly)
+{
+    TempDir dir;
+    write_file(dir / "LIB.LBR", small_library());
+    write_file(dir / "BIG.LBR", big_library());
+    std::string hundred_big;
     for (int i = 0; i < 100; ++i)
-        names += " big";
-    RunResult piped = run_program(
-        {"/bin/bash", "-c", shell_quote(VOKT_BINARY) + names + " | head -c 10; echo \" ${PIPESTATUS[0]}\""},
-        dir.path);
-    expect_run(piped, "\nLibrary:  1\n", 0);
+        hundred_big += " big";
+    struct Case {
+        std::string words;
+        std::vector<std::string> outs;
+    } cases[] = {
+        // Three small listings are one write at the end: whether the reader
+        // has gone by then is a race.
+        {" LIB LIB LIB", {"\nLibrary:  0\n", "\nLibrary:  1\n"}},
+        {hundred_big, {"\nLibrary:  1\n"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.words.substr(0, 12));
+        RunResult piped = run_program(
+            {"/bin/bash", "-c", shell_quote(VOKT_BINARY) + c.words + " | head -c 10; echo \" ${PIPESTATUS[0]}\""},
+            dir.path);
+        EXPECT_NE(std::find(c.outs.begin(), c.outs.end(), piped.out), c.outs.end()) << piped.out;
+        EXPECT_EQ(piped.err, "");
+        EXPECT_EQ(piped.status, 0);
+    }
 }
 
 } // namespace

@@ -1,5 +1,3 @@
-#include <cstdio>
-
 #include "e2e.h"
 
 namespace {
@@ -118,13 +116,6 @@ TEST(FullListing, DeletedMembersCountInWholeSectors)
                0);
 }
 
-std::string cell(const std::string& name, unsigned sectors)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%-12s %4u  ", name.c_str(), sectors);
-    return text;
-}
-
 TEST(BriefListing, WorkedExample)
 {
     expect_run(list_one({directory_entry_of(4), member("README", "TXT", 4, 10), member("PROG", "COM", 14, 85),
@@ -143,20 +134,28 @@ TEST(BriefListing, WorkedExample)
 
 TEST(BriefListing, LastLineOfOneToFourCells)
 {
+    const std::string first_line =
+        "directory       2  M1              1  M2              1  M3              1  \n";
+    const std::string last_lines[] = {
+        "M4              1  \n"
+        "\n"
+        "    768 bytes used;    5 active entries;     0 deleted;     3 empty.\n",
+        "M4              1  M5              1  \n"
+        "\n"
+        "    896 bytes used;    6 active entries;     0 deleted;     2 empty.\n",
+        "M4              1  M5              1  M6              1  \n"
+        "\n"
+        "   1024 bytes used;    7 active entries;     0 deleted;     1 empty.\n",
+        "M4              1  M5              1  M6              1  M7              1  \n"
+        "\n"
+        "   1152 bytes used;    8 active entries;     0 deleted;     0 empty.\n",
+    };
     for (int members = 4; members <= 7; ++members) {
+        SCOPED_TRACE(members);
         std::vector<TestEntry> entries = {directory_entry_of(2)};
-        std::string cells = cell("directory", 2);
-        for (int i = 1; i <= members; ++i) {
+        for (int i = 1; i <= members; ++i)
             entries.push_back(member("M" + std::to_string(i), "", static_cast<uint16_t>(i + 1), 1));
-            cells += cell("M" + std::to_string(i), 1);
-            if (i == 3)
-                cells += "\n";
-        }
-        cells += "\n";  // after a fourth cell, or ending a shorter line
-        char totals[128];
-        std::snprintf(totals, sizeof totals, "%7u bytes used;%5d active entries;     0 deleted; %5d empty.\n",
-                      (2u + static_cast<unsigned>(members)) * 128u, members + 1, 8 - members - 1);
-        expect_run(list_one(entries, 2), brief_header + cells + "\n" + totals, 0);
+        expect_run(list_one(entries, 2), brief_header + first_line + last_lines[members - 4], 0);
     }
 }
 
@@ -166,12 +165,29 @@ TEST(BriefListing, UnsignedSectorsOddStatusAndZeroSizedDeletions)
     odd_status.status = 0x01;
     TestEntry padded = member("PAD", "", 5, 2, 100);
     expect_run(list_one({directory_entry_of(1), member("HUGE", "DAT", 1, 40000), odd_status, deleted_member(0)}, 1),
-               brief_header + cell("directory", 1) + cell("HUGE.DAT", 40000) + "\n" + "\n" +
+               brief_header +
+                   "directory       1  HUGE.DAT     40000  \n"
+                   "\n"
                    "5120128 bytes used;    2 active entries;     1 deleted;     0 empty.\n",
                0);
     expect_run(list_one({directory_entry_of(1), padded}, 1),
-               brief_header + cell("directory", 1) + cell("PAD", 2) + "\n" + "\n" +
+               brief_header +
+                   "directory       1  PAD             2  \n"
+                   "\n"
                    "    384 bytes used;    2 active entries;     0 deleted;     2 empty.\n",
+               0);
+}
+
+// Totals past 16 bits: 70001 sectors in use, 600 deleted.
+TEST(BriefListing, TotalsAreKeptIn32Bits)
+{
+    expect_run(list_one({directory_entry_of(1), member("A", "DAT", 1, 40000), member("B", "DAT", 40001, 30000),
+                         deleted_member(600)},
+                        1),
+               brief_header +
+                   "directory       1  A.DAT        40000  B.DAT        30000  \n"
+                   "( 76800 bytes unused)\n"
+                   "8960128 bytes used;    3 active entries;     1 deleted;     0 empty.\n",
                0);
 }
 

@@ -30,6 +30,10 @@ TEST(Loading, EveryFailureHasItsMessageAndStopsTheRun)
 {
     std::string nul_name = entry_zero(1);
     nul_name[5] = '\0';
+    std::string letter_in_type = entry_zero(1);
+    letter_in_type[9] = 'L';
+    std::string nul_in_type = entry_zero(1);
+    nul_in_type[11] = '\0';
     const LoadCase cases[] = {
         {"empty file", "", ""},
         {"31 bytes", entry_zero(1).substr(0, 31), ""},
@@ -44,6 +48,8 @@ TEST(Loading, EveryFailureHasItsMessageAndStopsTheRun)
         {"status empty", entry_zero(1, 0xFF) + std::string(96, '\0'), "%s is not a Library.\n"},
         {"letter in name", entry_zero(1, 0, "X") + std::string(96, '\0'), "%s is not a Library.\n"},
         {"NUL in name", nul_name + std::string(96, '\0'), "%s is not a Library.\n"},
+        {"letter in type", letter_in_type + std::string(96, '\0'), "%s is not a Library.\n"},
+        {"NUL in type", nul_in_type + std::string(96, '\0'), "%s is not a Library.\n"},
         {"index 1", entry_zero(1, 0, "", 1) + std::string(96, '\0'), "%s is not a Library.\n"},
         {"length 0", entry_zero(0) + std::string(96, '\0'), "Directory error: is %s an LBR file?\n"},
         {"length 0 and bad entry", entry_zero(0, 0x01), "%s is not a Library.\n"},
@@ -54,35 +60,37 @@ TEST(Loading, EveryFailureHasItsMessageAndStopsTheRun)
          "Directory error: is %s an LBR file?\n"},
     };
     for (const LoadCase& c : cases) {
+        SCOPED_TRACE(c.what);
         TempDir dir;
         write_file(dir / "GOOD.LBR", small_library());
         write_file(dir / "BAD.LBR", c.file);
         RunResult result = vokt(dir, {"good", "bad", "good"});
         expect_run(result, small_listing("GOOD.LBR") + with_name(c.message, "BAD.LBR") + load_error("BAD.LBR"),
                    1);
-        if (::testing::Test::HasFailure()) {
-            ADD_FAILURE() << c.what;
-            return;
-        }
     }
 }
 
-TEST(Loading, MissingFileGivesOnlyTheLoopLine)
-{
-    TempDir dir;
-    expect_run(vokt(dir, {"none"}), load_error("NONE.LBR"), 1);
-}
-
+// 256 entries, the last a member, with the CRC recorded over all of them.
 TEST(Loading, LargestDirectoryLoads)
 {
     TempDir dir;
     std::vector<TestEntry> entries = {directory_entry_of(64)};
+    TestEntry empty;
+    empty.status = 0xFF;
+    entries.resize(255, empty);
+    TestEntry last;
+    last.name = "LAST";
+    last.index = 64;
+    last.length = 1;
+    entries.push_back(last);
     write_file(dir / "BIG.LBR", directory_bytes(entries, 64, true));
-    RunResult result = vokt(dir, {"big"});
-    EXPECT_EQ(result.status, 0);
-    EXPECT_NE(result.out.find("   8192 bytes used;    1 active entries;     0 deleted;   255 empty.\n"),
-              std::string::npos)
-        << result.out;
+    expect_run(vokt(dir, {"big"}),
+               "\nLibrary: BIG.LBR"
+               "\nName      Sectors  Name      Sectors  Name      Sectors  Name      Sectors  \n\n"
+               "directory      64  LAST            1  \n"
+               "\n"
+               "   8320 bytes used;    2 active entries;     0 deleted;   254 empty.\n",
+               0);
 }
 
 TEST(Loading, SmallestDirectoryIsOneSector)

@@ -18,6 +18,7 @@ TEST(Names, WrongFileTypeIsRefusedBeforeAnythingIsListed)
                                            {"good", "bad.com"},
                                            {"one."},
                                            {"good", "x.lb"}}) {
+        SCOPED_TRACE(join(words));
         expect_run(vokt(dir, words), filetype_message, 1);
     }
 }
@@ -51,6 +52,11 @@ TEST(Names, Exactly128NamesAreAllListed)
         expected += small_listing(name);
     }
     expect_run(vokt(dir, words), expected, 0);
+
+    // One library open at a time: 16 open files are enough for 128.
+    std::vector<std::string> limited = {"/bin/sh", "-c", "ulimit -n 16 && exec \"$0\" \"$@\"", VOKT_BINARY};
+    limited.insert(limited.end(), words.begin(), words.end());
+    expect_run(run_program(limited, dir.path), expected, 0);
 }
 
 TEST(Names, CompletedUpperCaseNamesAreShownAndFound)
@@ -73,8 +79,10 @@ TEST(Names, CompletedUpperCaseNamesAreShownAndFound)
         {"sub\\deeper\\two", "SUB\\DEEPER\\TWO.LBR"},
         {"a:sub/deeper/../../one", "A:SUB/DEEPER/../../ONE.LBR"},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
         expect_run(vokt(dir, {c.word}), small_listing(c.shown), 0);
+    }
 
     std::string absolute = dir / "sub/deeper/two";
     std::string shown = absolute;

@@ -1,0 +1,8 @@
+// Allocations that fail on cue, for the tests of what the program does
+// when memory runs out: the global operator new of the test binary that
+// links failing_allocation.cpp.
+#pragma once
+
+// Once this many more allocations have succeeded, every one throws
+// std::bad_alloc, until it is set back to -1 (never fail).
+extern long allocations_until_failure;
