@@ -12,6 +12,7 @@
 #include "listing/datetime.h"
 #include "listing/listing.h"
 #include "memory_system.h"
+#include "platform/output.h"
 #include "platform/platform.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include "lbr/load.h"
 #include "listing/listing.h"
 #include "memory_system.h"
+#include "platform/output.h"
 #include "platform/platform.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -1,5 +1,6 @@
 #include "cli/names.h"
 
+#include "platform/output.h"
 #include "platform/platform.h"
 
 std::vector<std::string> name_table;
@@ -11,16 +12,16 @@ constexpr char library_type[] = ".LBR";
 
 void print_filetype_message()
 {
-    out_printf("vokt:\tError- illegal filetype for library file.\n");
-    out_printf("\tIf a filetype is supplied, it must be \".LBR\".\n");
-    out_printf("\tIf no filetype is supplied, \".LBR\" is assumed.\n");
+    out_printf<"vokt:\tError- illegal filetype for library file.\n">();
+    out_printf<"\tIf a filetype is supplied, it must be \".LBR\".\n">();
+    out_printf<"\tIf no filetype is supplied, \".LBR\" is assumed.\n">();
 }
 
 void print_too_many_message(size_t count)
 {
-    out_printf("vokt: Program only allows 128 input names,\n");
-    out_printf("      and %d names are present.  Please cut\n", static_cast<int>(count));
-    out_printf("      down on size of input list.\n");
+    out_printf<"vokt: Program only allows 128 input names,\n">();
+    out_printf<"      and %d names are present.  Please cut\n">(static_cast<int>(count));
+    out_printf<"      down on size of input list.\n">();
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "lbr/load.h"
 #include "listing/datetime.h"
 #include "listing/listing.h"
+#include "platform/output.h"
 #include "platform/platform.h"
 
 namespace {
@@ -24,12 +25,12 @@ void close_library()
 
 void print_usage()
 {
-    out_printf("vokt Ver%s, %s; Tarrowin\n", version, version_date);
-    out_printf("Use:  vokt lbrfile ... [ >output ]\n");
-    out_printf("      displays Novosielski LBR directories.\n");
-    out_printf("examples:\tvokt one.lbr\t\tvokt one\n");
-    out_printf("\t\tvokt *.lbr\t\tvokt a:*.lbr\n");
-    out_printf("\t\tvokt one two three\tvokt a*.lbr >a-lbr.dir\n");
+    out_printf<"vokt Ver%s, %s; Tarrowin\n">(version, version_date);
+    out_printf<"Use:  vokt lbrfile ... [ >output ]\n">();
+    out_printf<"      displays Novosielski LBR directories.\n">();
+    out_printf<"examples:\tvokt one.lbr\t\tvokt one\n">();
+    out_printf<"\t\tvokt *.lbr\t\tvokt a:*.lbr\n">();
+    out_printf<"\t\tvokt one two three\tvokt a*.lbr >a-lbr.dir\n">();
 }
 
 void abort_run(const char* message)
@@ -56,11 +57,11 @@ int list_libraries()
     for (int i = 0; i < name_count; ++i) {
         const std::string& name = name_table[static_cast<size_t>(i)];
         if (read_directory(name.c_str()) != 1) {
-            out_printf("vokt: Error  %s, invalid or not found\n", name.c_str());
+            out_printf<"vokt: Error  %s, invalid or not found\n">(name.c_str());
             close_library();
             return exit_failure;
         }
-        out_printf("\nLibrary: %s", name.c_str());
+        out_printf<"\nLibrary: %s">(name.c_str());
         if (entry_at(*library_directory, 0).update_date == 0)
             list_brief();
         else

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "platform/output.h"
 #include "platform/platform.h"
 
 LibraryDirectory* library_directory = nullptr;
@@ -58,8 +59,8 @@ void check_directory_crc(uint8_t* directory_bytes)
     crc_bytes[0] = saved[0];
     crc_bytes[1] = saved[1];
     if (recorded != 0 && recorded != computed) {
-        out_printf("Warning: Directory CRC error.\a\n");
-        out_printf("Directory seems to have %d entries.\n", static_cast<int>(entry_count));
+        out_printf<"Warning: Directory CRC error.\a\n">();
+        out_printf<"Directory seems to have %d entries.\n">(static_cast<int>(entry_count));
     }
 }
 
@@ -102,16 +103,16 @@ int read_directory(const char* name)
         return -1;
     entry_count = size_t{read_word(bytes + entry_length)} * entries_per_sector;
     if (entry_count > max_entries) {
-        out_printf("Directory error: %s is bad or not an LBR file\n", name);
+        out_printf<"Directory error: %s is bad or not an LBR file\n">(name);
         return -1;
     }
     if (!is_directory_entry(bytes)) {
-        out_printf("%s is not a Library.\n", name);
+        out_printf<"%s is not a Library.\n">(name);
         return -1;
     }
     size_t rest = entry_count == 0 ? 0 : (entry_count - 1) * entry_size;
     if (entry_count == 0 || file_read(library_file, bytes + entry_size, rest) != static_cast<long>(rest)) {
-        out_printf("Directory error: is %s an LBR file?\n", name);
+        out_printf<"Directory error: is %s an LBR file?\n">(name);
         return -1;
     }
     check_directory_crc(bytes);

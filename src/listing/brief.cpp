@@ -1,5 +1,6 @@
 #include "lbr/load.h"
 #include "listing/listing.h"
+#include "platform/output.h"
 #include "platform/platform.h"
 
 namespace {
@@ -19,10 +20,10 @@ void list_brief()
     uint16_t empty = 0;
     char name[name_text_size];
 
-    out_printf("\n");
+    out_printf<"\n">();
     for (int i = 0; i < cells_per_line; ++i)
-        out_printf("Name      Sectors  ");
-    out_printf("\n\n");
+        out_printf<"Name      Sectors  ">();
+    out_printf<"\n\n">();
     for (size_t i = 0; i < entry_count; ++i) {
         DirectoryEntry entry = entry_at(*library_directory, i);
         switch (entry.status) {
@@ -31,10 +32,10 @@ void list_brief()
             ++active;
             sector_total += entry.length;
             entry_name_to_text(entry.name, entry.filetype, name);
-            out_printf("%-12s %4u  ", i == 0 ? directory_label : name, unsigned{entry.length});
+            out_printf<"%-12s %4u  ">(i == 0 ? directory_label : name, unsigned{entry.length});
             if (--cells_to_come == 0) {
                 cells_to_come = cells_per_line;
-                out_printf("\n");
+                out_printf<"\n">();
                 line_ended = true;
             }
             break;
@@ -50,12 +51,11 @@ void list_brief()
         }
     }
     if (!line_ended)
-        out_printf("\n");
+        out_printf<"\n">();
     if (deleted_bytes != 0)
-        out_printf("(%6lu bytes unused)\n", static_cast<unsigned long>(deleted_bytes));
+        out_printf<"(%6lu bytes unused)\n">(static_cast<unsigned long>(deleted_bytes));
     else
-        out_printf("\n");
-    out_printf("%7lu bytes used;", static_cast<unsigned long>(static_cast<uint32_t>(sector_total * sector_size)));
-    out_printf("%5u active entries; %5u deleted; %5u empty.\n",
-               unsigned{active}, unsigned{deleted}, unsigned{empty});
+        out_printf<"\n">();
+    out_printf<"%7lu bytes used;">(static_cast<unsigned long>(static_cast<uint32_t>(sector_total * sector_size)));
+    out_printf<"%5u active entries; %5u deleted; %5u empty.\n">(unsigned{active}, unsigned{deleted}, unsigned{empty});
 }

@@ -1,6 +1,7 @@
 #include "lbr/load.h"
 #include "listing/datetime.h"
 #include "listing/listing.h"
+#include "platform/output.h"
 #include "platform/platform.h"
 
 namespace {
@@ -11,7 +12,7 @@ void print_stamps(const DirectoryEntry& entry)
         print_date(entry.create_date);
         print_time(entry.create_time);
     } else if (entry.update_date != 0) {
-        out_printf("%19s", " ");
+        out_printf<"%19s">(" ");
     }
     if (entry.update_date != 0) {
         print_date(entry.update_date);
@@ -38,8 +39,8 @@ void list_full()
     uint16_t empty = 0;
     char name[name_text_size];
 
-    out_printf("\nFilename       Bytes  Sectors  Index");
-    out_printf("   --- Created ---    --- Updated ---");
+    out_printf<"\nFilename       Bytes  Sectors  Index">();
+    out_printf<"   --- Created ---    --- Updated ---">();
     for (size_t i = 0; i < entry_count; ++i) {
         DirectoryEntry entry = entry_at(*library_directory, i);
         switch (entry.status) {
@@ -47,11 +48,11 @@ void list_full()
             uint32_t bytes = member_bytes(entry);
             entry_name_to_text(entry.name, entry.filetype, name);
             if (i == 0)
-                out_printf("\n%s    %7lu   %6u  %5u", directory_label,
+                out_printf<"\n%s    %7lu   %6u  %5u">(directory_label,
                            static_cast<unsigned long>(uint32_t{entry.length} * sector_size),
                            unsigned{entry.length}, unsigned{entry.index});
             else
-                out_printf("\n%-12s %7lu   %6u  %5u", name, static_cast<unsigned long>(bytes),
+                out_printf<"\n%-12s %7lu   %6u  %5u">(name, static_cast<unsigned long>(bytes),
                            unsigned{entry.length}, unsigned{entry.index});
             print_stamps(entry);
             used_bytes += bytes;
@@ -70,10 +71,9 @@ void list_full()
         }
     }
     if (deleted_bytes != 0)
-        out_printf("\n(%6lu bytes unused)", static_cast<unsigned long>(deleted_bytes));
+        out_printf<"\n(%6lu bytes unused)">(static_cast<unsigned long>(deleted_bytes));
     else
-        out_printf("\n");
-    out_printf("\n%7lu bytes used;", static_cast<unsigned long>(used_bytes));
-    out_printf("%5u active entries; %5u deleted; %5u empty.\n",
-               unsigned{active}, unsigned{deleted}, unsigned{empty});
+        out_printf<"\n">();
+    out_printf<"\n%7lu bytes used;">(static_cast<unsigned long>(used_bytes));
+    out_printf<"%5u active entries; %5u deleted; %5u empty.\n">(unsigned{active}, unsigned{deleted}, unsigned{empty});
 }

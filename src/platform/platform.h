@@ -84,26 +84,11 @@ bool to_short_name(const char* file_name, ShortName& name);
 void list_short_names(int drive_number, const std::string& directory,
                       std::vector<ShortName>& names);
 
-// Standard output and error.
+// Standard output and error: the buffered output of output.h writes
+// through these.
 
-// Buffered formatted output to standard output. Understands %s, %d, %u, %lu
-// and %% with the flags '-' and '0' and a width, as printf does.
-#if defined(__MINGW32__)
-#define VOKT_PRINTF_CHECK __attribute__((format(gnu_printf, 1, 2)))
-#else
-#define VOKT_PRINTF_CHECK __attribute__((format(printf, 1, 2)))
-#endif
-void out_printf(const char* format, ...) VOKT_PRINTF_CHECK;
-// Writes what is buffered; returns false once any write has failed.
-bool out_flush();
-// Whether a write to standard output has failed, and with which error.
-bool out_failed();
-int out_error();
 // True when the failure is a reader that has gone away (a closed pipe).
 bool out_error_is_closed_pipe(int error);
-
-// Unbuffered, for the few messages that go to standard error.
-void err_write(const char* text);
 
 // The system call that moves bytes to a stream: 1 standard output, 2 error.
 // Returns false with the system's error code in *error on failure.
@@ -112,6 +97,6 @@ bool write_stream(int stream, const char* bytes, size_t length, int* error);
 std::string error_text(int error);
 
 // Makes the process ready: a closed pipe becomes a write error instead of a
-// signal; on Windows, the C runtime's own handling of the command line and
-// the line ends of standard output are set up.
+// signal; whether standard output is a terminal is told to the output; on
+// Windows, the line ends of standard output are set up.
 void platform_init();

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/output.h"
 #include "platform/platform.h"
 
 namespace {
@@ -240,4 +241,5 @@ bool out_error_is_closed_pipe(int error)
 void platform_init()
 {
     std::signal(SIGPIPE, SIG_IGN);
+    out_set_terminal(isatty(1) == 1);
 }

@@ -9,6 +9,7 @@
 #include <io.h>
 #include <windows.h>
 
+#include "platform/output.h"
 #include "platform/platform.h"
 
 // The MinGW start-up code would expand wildcards in the command line; the
@@ -131,8 +132,16 @@ bool out_error_is_closed_pipe(int error)
     return error == EPIPE;
 }
 
+// A console is a terminal; a file or a pipe is not.
+bool is_console(int stream)
+{
+    DWORD mode;
+    return GetConsoleMode(reinterpret_cast<HANDLE>(_get_osfhandle(stream)), &mode) != 0;
+}
+
 void platform_init()
 {
     _setmode(1, _O_TEXT);
     _setmode(2, _O_TEXT);
+    out_set_terminal(is_console(1));
 }

@@ -3,13 +3,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/output.h"
 #include "platform/platform.h"
 
 namespace {
 
 std::vector<std::vector<std::string>> drives;
 int current = 0;
-std::string output;
+std::string collected;
 
 ShortName short_name(const std::string& file)
 {
@@ -40,7 +41,7 @@ std::string fake_take_output()
 {
     out_flush();
     std::string taken;
-    taken.swap(output);
+    taken.swap(collected);
     return taken;
 }
 
@@ -81,7 +82,7 @@ void list_short_names(int drive_number, const std::string& directory, std::vecto
 bool write_stream(int stream, const char* bytes, size_t length, int*)
 {
     if (stream == 1)
-        output.append(bytes, length);
+        collected.append(bytes, length);
     else
         std::fwrite(bytes, 1, length, stderr);
     return true;

@@ -2,53 +2,120 @@
 
 #include <climits>
 #include <cstdio>
+#include <initializer_list>
+#include <string>
 
 #include "platform/fake_system.h"
-#include "platform/platform.h"
+#include "platform/output.h"
 
 namespace {
 
-#define EXPECT_FORMAT(...)                                   \
-    do {                                                     \
-        char expected[256];                                  \
-        std::snprintf(expected, sizeof expected, __VA_ARGS__); \
-        fake_take_output();                                  \
-        out_printf(__VA_ARGS__);                             \
-        EXPECT_EQ(fake_take_output(), expected);             \
-    } while (0)
-
-TEST(OutPrintf, MatchesTheCLibrary)
+template <FormatText F, class T>
+void expect_like_snprintf(std::initializer_list<T> values)
 {
-    EXPECT_FORMAT("plain text\n");
-    EXPECT_FORMAT("100%% sure");
-    EXPECT_FORMAT("[%s]", "");
-    EXPECT_FORMAT("[%-12s]", "README.TXT");
-    EXPECT_FORMAT("[%-12s]", "ABCDEFGH.IJKL");
-    EXPECT_FORMAT("[%19s]", " ");
-    EXPECT_FORMAT("[%d|%d|%d]", 0, -25536, 32767);
-    EXPECT_FORMAT("[%4d|%4d|%4d]", 7, -1, 12345);
-    EXPECT_FORMAT("[%02d|%02d|%02d|%02d]", 0, 5, 100, 257);
-    EXPECT_FORMAT("[%02d|%-6d|%06d]", -3, -42, -42);
-    EXPECT_FORMAT("[%5u|%5u|%u]", 0u, 65535u, UINT_MAX);
-    EXPECT_FORMAT("[%7lu|%6lu|%lu]", 0ul, 2560ul, 4294967295ul);
-    EXPECT_FORMAT("\nLibrary: %s", "A:ONE.LBR");
-    EXPECT_FORMAT("%5u active entries; %5u deleted; %5u empty.\n", 5u, 1u, 10u);
+    for (T value : values) {
+        char expected[256];
+        std::snprintf(expected, sizeof expected, F.text, value);
+        fake_take_output();
+        out_printf<F>(value);
+        EXPECT_EQ(fake_take_output(), expected) << '"' << F.text << "\" with " << value;
+    }
 }
+
+template <class T, FormatText... F>
+void expect_formats_like_snprintf(std::initializer_list<T> values)
+{
+    (expect_like_snprintf<F>(values), ...);
+}
+
+// Every flag and width that the formatter takes, with each conversion, at
+// the edges of each type.
+TEST(OutPrintf, MatchesTheCLibraryForEveryFlagAndWidth)
+{
+    expect_formats_like_snprintf<int, "%d", "%1d", "%2d", "%5d", "%-d", "%0d", "%-2d", "%02d", "%05d", "%-02d",
+                                 "%0-5d", "%-05d", "[%4d]", "%d%%">({0, 5, 42, 99, 100, 12345, -1, -42, -25536,
+                                                                      INT_MAX, INT_MIN});
+    expect_formats_like_snprintf<unsigned, "%u", "%1u", "%2u", "%5u", "%-u", "%0u", "%-2u", "%02u", "%05u",
+                                 "%-02u", "%-5u", "%4u  ">({0u, 5u, 99u, 100u, 40000u, 65535u, UINT_MAX});
+    expect_formats_like_snprintf<unsigned long, "%lu", "%2lu", "%6lu", "%7lu", "%-7lu", "%07lu", "%-07lu",
+                                 "(%6lu bytes unused)">({0ul, 2560ul, 76800ul, 5120734ul, 4294967295ul, ULONG_MAX});
+    expect_formats_like_snprintf<const char*, "%s", "%1s", "%5s", "%-5s", "%-s", "%12s", "%-12s", "%19s",
+                                 "\nLibrary: %s", "100%% %s">({"", " ", "a", "NAME.EXT", "ABCDEFGH.IJKL"});
+}
+
+TEST(OutPrintf, SeveralFieldsAndPlainText)
+{
+    fake_take_output();
+    out_printf<"plain text\n">();
+    out_printf<"%5u active entries; %5u deleted; %5u empty.\n">(5u, 1u, 10u);
+    out_printf<"\n%-12s %7lu   %6u  %5u">("README.TXT", 1223ul, 10u, 4u);
+    out_printf<"  %02d/%02d/%02d ">(7, 2, 100);
+    EXPECT_EQ(fake_take_output(), "plain text\n"
+                                  "    5 active entries;     1 deleted;    10 empty.\n"
+                                  "\nREADME.TXT      1223       10      4"
+                                  "  07/02/100 ");
+}
+
+// A wrong argument type or count, or a conversion that the formatter does
+// not know, does not compile.
+template <FormatText F, class... Args>
+concept formats = requires(Args... args) { out_printf<F>(args...); };
+
+static_assert(formats<"%d %u %lu %s", int, unsigned, unsigned long, const char*>);
+static_assert(formats<"%s", char*>);
+static_assert(formats<"no conversion">);
+static_assert(!formats<"%d", unsigned>);
+static_assert(!formats<"%d", short>);
+static_assert(!formats<"%d">);
+static_assert(!formats<"%d", int, int>);
+static_assert(!formats<"%u", unsigned long>);
+static_assert(!formats<"%lu", unsigned>);
+static_assert(!formats<"%s", int>);
+static_assert(!formats<"%05s", const char*>);
+static_assert(!formats<"%x", int>);
+static_assert(!formats<"%ld", long>);
+static_assert(!formats<"%", int>);
+static_assert(!formats<"%5", int>);
 
 TEST(OutPrintf, LongOutputPassesThroughTheBuffer)
 {
     std::string expected;
     fake_take_output();
     for (int i = 0; i < 20000; ++i) {
-        out_printf("\n%-12s %7lu", "NAME.EXT", static_cast<unsigned long>(i));
+        out_printf<"\n%-12s %7lu">("NAME.EXT", static_cast<unsigned long>(i));
         char line[64];
         std::snprintf(line, sizeof line, "\n%-12s %7lu", "NAME.EXT", static_cast<unsigned long>(i));
         expected += line;
     }
     std::string big(100000, 'x');
-    out_printf("%s", big.c_str());
-    expected += big;
+    out_printf<"[%s]">(big.c_str());
+    expected += "[" + big + "]";
     EXPECT_EQ(fake_take_output(), expected);
+}
+
+TEST(ControlBytes, EdgesOfEachClass)
+{
+    struct Case {
+        unsigned char byte;
+        bool control;
+    } cases[] = {
+        {0x00, true}, {0x07, true}, {0x1B, true}, {0x1F, true}, {0x20, false}, {0x41, false}, {0x7E, false},
+        {0x7F, true}, {0x80, true}, {0x9B, true}, {0x9F, true}, {0xA0, false}, {0xE9, false}, {0xFF, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(is_control_byte(c.byte), c.control) << static_cast<int>(c.byte);
+}
+
+// On a terminal each control byte of a %s argument shows as one '?', so
+// that widths stay; the format's own text is left alone.
+TEST(ControlBytes, OnATerminalTextShowsThemAsQuestionMarks)
+{
+    fake_take_output();
+    out_set_terminal(true);
+    out_printf<"[%-12s]\a[%s]\n">("\x1B]0;PWN\x07.AB", "\xE9\x9B\x7F ok");
+    out_set_terminal(false);
+    out_printf<"[%s]">("\x1B[2J");
+    EXPECT_EQ(fake_take_output(), "[?]0;PWN?.AB ]\a[\xE9?? ok]\n[\x1B[2J]");
 }
 
 } // namespace
