@@ -26,6 +26,18 @@ inline std::string too_many_message(int count)
            "      down on size of input list.\n";
 }
 
+// A text as a terminal or a DOS text stream shows it: CR LF line ends.
+inline std::string crlf(const std::string& text)
+{
+    std::string converted;
+    for (char c : text) {
+        if (c == '\n')
+            converted += '\r';
+        converted += c;
+    }
+    return converted;
+}
+
 inline std::string load_error(const std::string& name)
 {
     return "vokt: Error  " + name + ", invalid or not found\n";

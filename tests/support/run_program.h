@@ -12,6 +12,9 @@ struct RunResult {
 
 RunResult run_program(const std::vector<std::string>& argv, const std::string& directory,
                       const std::vector<std::string>& environment = {});
+// The same with standard output on a pseudo-terminal, which turns every
+// "\n" into "\r\n".
+RunResult run_on_terminal(const std::vector<std::string>& argv, const std::string& directory);
 
 // A fresh directory under the system's temporary directory, removed with
 // everything in it when the object goes.

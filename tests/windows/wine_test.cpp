@@ -8,17 +8,6 @@
 
 namespace {
 
-std::string crlf(const std::string& text)
-{
-    std::string converted;
-    for (char c : text) {
-        if (c == '\n')
-            converted += '\r';
-        converted += c;
-    }
-    return converted;
-}
-
 class Wine : public testing::Test {
 protected:
     static inline TempDir* root = nullptr;
