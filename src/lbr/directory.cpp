@@ -32,14 +32,13 @@ DirectoryEntry entry_at(const LibraryDirectory& directory, size_t i)
     return decode_entry(directory.bytes + i * entry_size);
 }
 
-// Every byte is stored, and the length grows only for one that is kept.
 void entry_name_to_text(const uint8_t* name, const uint8_t* filetype, char* text)
 {
     size_t length = 0;
     for (size_t i = 0; i < name_size; ++i) {
         char c = ascii_upper(static_cast<char>(name[i]));
-        text[length] = c;
-        length += c != ' ' ? 1 : 0;
+        if (c != ' ')
+            text[length++] = c;
     }
     if (filetype[0] != ' ') {
         text[length++] = '.';
