@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr char version[] = " 1.03";
+constexpr char version[] = " " VOKT_VERSION;
 constexpr char version_date[] = "4 Sep 84";
 
 void close_library()

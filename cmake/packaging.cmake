@@ -1,0 +1,71 @@
+# Install rules and the three packages that CPack makes from them: the
+# Debian package (cpack in a POSIX build), the Windows ZIP (cpack -G ZIP in
+# the Windows build) and the source tarball (cpack --config
+# CPackSourceConfig.cmake).
+
+if(WIN32)
+  # Everything at the top of the ZIP, as a Windows user expects: the program
+  # and the texts beside it, with CR LF line ends for any editor.
+  find_program(VOKT_GROFF groff REQUIRED)
+  set(windows_texts ${CMAKE_BINARY_DIR}/README.txt ${CMAKE_BINARY_DIR}/LICENSE.txt ${CMAKE_BINARY_DIR}/vokt.txt)
+  add_custom_command(
+    OUTPUT ${windows_texts}
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${CMAKE_SOURCE_DIR}/README.md -DOUTPUT=${CMAKE_BINARY_DIR}/README.txt
+            -P ${CMAKE_SOURCE_DIR}/cmake/crlf.cmake
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${CMAKE_SOURCE_DIR}/LICENSE -DOUTPUT=${CMAKE_BINARY_DIR}/LICENSE.txt
+            -P ${CMAKE_SOURCE_DIR}/cmake/crlf.cmake
+    COMMAND ${VOKT_GROFF} -man -Tascii -P-c -P-b -P-u -P-o ${CMAKE_SOURCE_DIR}/doc/vokt.1
+            > ${CMAKE_BINARY_DIR}/vokt.1.txt
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${CMAKE_BINARY_DIR}/vokt.1.txt -DOUTPUT=${CMAKE_BINARY_DIR}/vokt.txt
+            -P ${CMAKE_SOURCE_DIR}/cmake/crlf.cmake
+    DEPENDS README.md LICENSE doc/vokt.1 cmake/crlf.cmake
+    COMMENT "Texts of the Windows package")
+  add_custom_target(vokt_windows_texts ALL DEPENDS ${windows_texts})
+  install(TARGETS vokt RUNTIME DESTINATION .)
+  install(FILES ${windows_texts} DESTINATION .)
+else()
+  # The manual page compressed as Debian wants it, without a time stamp so
+  # that two builds give the same bytes.
+  set(manual_gz ${CMAKE_BINARY_DIR}/vokt.1.gz)
+  set(changelog_gz ${CMAKE_BINARY_DIR}/changelog.gz)
+  add_custom_command(
+    OUTPUT ${manual_gz} ${changelog_gz}
+    COMMAND gzip -9n -c ${CMAKE_SOURCE_DIR}/doc/vokt.1 > ${manual_gz}
+    COMMAND gzip -9n -c ${CMAKE_SOURCE_DIR}/doc/changelog > ${changelog_gz}
+    DEPENDS doc/vokt.1 doc/changelog
+    COMMENT "Compressed manual page and changelog")
+  add_custom_target(vokt_compressed_docs ALL DEPENDS ${manual_gz} ${changelog_gz})
+  install(TARGETS vokt RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${manual_gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${changelog_gz} doc/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(FILES doc/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME vokt)
+endif()
+
+set(CPACK_PACKAGE_NAME vokt)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "vokt maintainers <maintainers@users.noreply.c-seed-6e73ceae.example>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_PACKAGE_DESCRIPTION "vokt lists the directories of LBR libraries, the archive format of CP/M
+and early MS-DOS: the members with their sizes, first sectors and stamps,
+and the totals, after checking the directory and its CRC.")
+set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
+set(CPACK_STRIP_FILES ON)
+
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_FILE_NAME vokt-${PROJECT_VERSION}-win64)
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+else()
+  set(CPACK_GENERATOR DEB)
+  # Under /usr for the Debian package only: the source tarball keeps the
+  # tree as it is.
+  set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_SOURCE_DIR}/cmake/cpack-options.cmake)
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+endif()
+
+set(CPACK_SOURCE_GENERATOR TGZ)
+set(CPACK_SOURCE_PACKAGE_FILE_NAME vokt-${PROJECT_VERSION})
+set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/\\\\.gitignore$" "/build/" "/fuzz/corpus-")
+include(CPack)
