@@ -143,6 +143,18 @@ static void name_text(const unsigned char* entry, char* text)
     text[n] = '\0';
 }
 
+static void put_totals(unsigned long used_bytes, unsigned active, unsigned deleted, unsigned empty)
+{
+    put_number(used_bytes & 0xFFFFFFFF, 7, 0);
+    put_text(" bytes used;");
+    put_number(active, 5, 0);
+    put_text(" active entries; ");
+    put_number(deleted, 5, 0);
+    put_text(" deleted; ");
+    put_number(empty, 5, 0);
+    put_text(" empty.\n");
+}
+
 static void list_full(unsigned count)
 {
     unsigned long used_bytes = 0, deleted_bytes = 0;
@@ -196,14 +208,7 @@ static void list_full(unsigned count)
         put("\n", 1);
     }
     put("\n", 1);
-    put_number(used_bytes & 0xFFFFFFFF, 7, 0);
-    put_text(" bytes used;");
-    put_number(active, 5, 0);
-    put_text(" active entries; ");
-    put_number(deleted, 5, 0);
-    put_text(" deleted; ");
-    put_number(empty, 5, 0);
-    put_text(" empty.\n");
+    put_totals(used_bytes, active, deleted, empty);
 }
 
 static void list_brief(unsigned count)
@@ -239,14 +244,7 @@ static void list_brief(unsigned count)
     } else {
         put("\n", 1);
     }
-    put_number(sectors * 128 & 0xFFFFFFFF, 7, 0);
-    put_text(" bytes used;");
-    put_number(active, 5, 0);
-    put_text(" active entries; ");
-    put_number(deleted, 5, 0);
-    put_text(" deleted; ");
-    put_number(empty, 5, 0);
-    put_text(" empty.\n");
+    put_totals(sectors * 128, active, deleted, empty);
 }
 
 int main(int argc, char** argv)
