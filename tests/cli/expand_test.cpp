@@ -24,6 +24,8 @@ TEST(MakeSearchPattern, Table)
         {"PROG?.LBR", "PROG?.LBR"},
         {"*", "????????"},
         // Every field after a '.' is a type: its '*' fills three places.
+        // (Eleven '?' followed "A.B." before; the block built from it, in
+        // the table below, is the same.)
         {"A.B.*", "A.B.???"},
         // A '*' fills its own field, whatever the fields before it hold.
         {"O*E.*", "O???????E.???"},
