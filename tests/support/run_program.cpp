@@ -98,7 +98,8 @@ RunResult run_program(const std::vector<std::string>& argv, const std::string& d
     return run_child(argv, directory, environment, out_pipe[0], out_pipe[1]);
 }
 
-RunResult run_on_terminal(const std::vector<std::string>& argv, const std::string& directory)
+RunResult run_on_terminal(const std::vector<std::string>& argv, const std::string& directory,
+                          const std::vector<std::string>& environment)
 {
     int terminal = posix_openpt(O_RDWR | O_NOCTTY);
     if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0)
@@ -106,7 +107,7 @@ RunResult run_on_terminal(const std::vector<std::string>& argv, const std::strin
     int device = open(ptsname(terminal), O_RDWR | O_NOCTTY);
     if (device < 0)
         throw std::runtime_error("ptsname");
-    return run_child(argv, directory, {}, terminal, device);
+    return run_child(argv, directory, environment, terminal, device);
 }
 
 TempDir::TempDir()

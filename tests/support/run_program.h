@@ -14,7 +14,8 @@ RunResult run_program(const std::vector<std::string>& argv, const std::string& d
                       const std::vector<std::string>& environment = {});
 // The same with standard output on a pseudo-terminal, which turns every
 // "\n" into "\r\n".
-RunResult run_on_terminal(const std::vector<std::string>& argv, const std::string& directory);
+RunResult run_on_terminal(const std::vector<std::string>& argv, const std::string& directory,
+                          const std::vector<std::string>& environment = {});
 
 // A fresh directory under the system's temporary directory, removed with
 // everything in it when the object goes.

@@ -130,6 +130,17 @@ TEST_F(Wine, ALongNameIsFoundByItsShortName)
     EXPECT_EQ(result.status, 0);
 }
 
+// Wine makes a terminal on its standard output a console, so that the
+// console check of the Windows layer can be seen: the ESC of a name shows
+// as '?'. (Wine's console writes sequences of its own around the text.)
+TEST_F(Wine, OnAConsoleControlBytesOfNamesShowAsQuestionMarks)
+{
+    RunResult result = run_on_terminal({"wine", exe, "a\x1B" "b"}, *root / "A", environment());
+    EXPECT_NE(result.out.find("vokt: Error  A?B.LBR, invalid or not found"), std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find("A\x1B" "B"), std::string::npos) << result.out;
+    EXPECT_EQ(result.status, 1);
+}
+
 // A long name with a letter outside ASCII is found by its short name, so
 // that what is shown opens the file.
 TEST_F(Wine, ANameOutsideAsciiIsFoundByItsShortName)
