@@ -44,6 +44,18 @@ TEST_F(DateTime, DateTable)
         EXPECT_EQ(printed_date(c.day), c.text) << c.day;
 }
 
+// A day's stamp is made once; shown again, it still fills the record.
+TEST_F(DateTime, AStampShownAgainFillsTheRecordAgain)
+{
+    printed_date(790);
+    printed_date(8036);
+    EXPECT_EQ(printed_date(790), "  02/29/80 ");
+    EXPECT_EQ(date.year, 1980);
+    EXPECT_EQ(date.month, 2);
+    EXPECT_EQ(date.day, 29);
+    EXPECT_EQ(date.day_of_year, 60);
+}
+
 TEST_F(DateTime, EveryDayNumberIsItsGregorianDate)
 {
     for (long day = 0; day <= 65535; ++day) {
