@@ -41,7 +41,7 @@ void append_search_field(const unsigned char* field, size_t size, char* text, si
 
 // Compares the directory parts of an exclusion pattern and a name, from
 // `p` and `n` up to the last separator of each: equal as text, with '/'
-// and '\\' the same. Leaves `p` and `n` on the file names.
+// and '\' the same. Leaves `p` and `n` on the file names.
 bool same_directory(const std::string& pattern, size_t& p, const std::string& name, size_t& n)
 {
     size_t pattern_end = file_name_start(pattern);

@@ -76,7 +76,7 @@ struct ShortName {
 
 // The upper-cased, blank-filled form of a file name that has the 8.3 form:
 // a name of 1 to 8 characters, and a type of 1 to 3 after a single '.',
-// each of them printable ASCII other than a blank, '\\', ':', '*' or '?'.
+// each of them printable ASCII other than a blank, '\', ':', '*' or '?'.
 bool to_short_name(const char* file_name, ShortName& name);
 
 // The regular files with 8.3 names in a directory of a drive (1 = A), in any

@@ -2,7 +2,7 @@
 // directory is the working directory. A name opens the regular file of
 // exactly that name; when there is none, each part of the path is matched
 // without regard to letter case, since the program upper-cases every name
-// it is given. Both '/' and '\\' separate the parts of a path.
+// it is given. Both '/' and '\' separate the parts of a path.
 #include <algorithm>
 #include <cerrno>
 #include <csignal>

@@ -31,6 +31,13 @@ bool is_regular_file(HANDLE file)
            && (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
+// A console is a terminal; a file or a pipe is not.
+bool is_console(int stream)
+{
+    DWORD mode;
+    return GetConsoleMode(reinterpret_cast<HANDLE>(_get_osfhandle(stream)), &mode) != 0;
+}
+
 } // namespace
 
 int file_open(const char* name)
@@ -130,13 +137,6 @@ std::string error_text(int error)
 bool out_error_is_closed_pipe(int error)
 {
     return error == EPIPE;
-}
-
-// A console is a terminal; a file or a pipe is not.
-bool is_console(int stream)
-{
-    DWORD mode;
-    return GetConsoleMode(reinterpret_cast<HANDLE>(_get_osfhandle(stream)), &mode) != 0;
 }
 
 void platform_init()

@@ -140,7 +140,7 @@ TEST(MatchExclusion, Table)
         // A lower-case letter names no drive.
         {"a:FOO.LBR", "FOO.LBR", 0, false},
         {"FOO.LBR", "a:FOO.LBR", 0, false},
-        // Directory parts must be equal, '/' and '\\' alike, letters as
+        // Directory parts must be equal, '/' and '\' alike, letters as
         // typed; wildcards there are plain text.
         {"X.LBR", "sub/X.LBR", 0, false},
         {"*.LBR", "sub/X.LBR", 0, false},
