@@ -222,6 +222,8 @@ int expand_arguments(std::vector<std::string>& words)
             });
         words = std::move(expanded);
     } catch (const std::bad_alloc&) {
+        // A search may have been cut short: its transfer area was local.
+        set_transfer_area(nullptr);
         select_drive(start_drive);
         return -1;
     }
