@@ -37,9 +37,7 @@ size_t file_name_start(const std::string& name)
 
 std::string complete_name(const std::string& word)
 {
-    std::string name = word;
-    for (char& c : name)
-        c = ascii_upper(c);
+    std::string name = ascii_upper(word);
     if (name.find('.', file_name_start(name)) == std::string::npos)
         name += library_type;
     return name;

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -215,12 +216,8 @@ inline Text prepare(const char* text)
     return {text, std::strlen(text)};
 }
 
-inline Text prepare(char* text)
-{
-    return {text, std::strlen(text)};
-}
-
 template <class T>
+    requires(!std::is_pointer_v<T>)
 inline T prepare(T value)
 {
     return value;
@@ -348,10 +345,9 @@ inline char* put_all(char* out, const Values& values)
 template <FormatText F, class Values>
 [[gnu::noinline]] void put_large_call(size_t room, const Values& values)
 {
-    char* bytes = new char[room];
-    char* end = put_all<F>(bytes, values);
-    put_large(bytes, static_cast<size_t>(end - bytes));
-    delete[] bytes;
+    std::unique_ptr<char[]> bytes(new char[room]);
+    char* end = put_all<F>(bytes.get(), values);
+    put_large(bytes.get(), static_cast<size_t>(end - bytes.get()));
 }
 
 } // namespace output

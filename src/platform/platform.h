@@ -16,6 +16,13 @@ constexpr char ascii_upper(char c)
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
+inline std::string ascii_upper(std::string text)
+{
+    for (char& c : text)
+        c = ascii_upper(c);
+    return text;
+}
+
 // A text has a drive prefix when its second character is ':'; its first
 // character is then the drive letter.
 inline bool has_drive_prefix(std::string_view text)

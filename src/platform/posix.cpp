@@ -192,10 +192,7 @@ void list_short_names(int drive_number, const std::string& directory, std::vecto
         return;
     std::string path = ".";
     if (!directory.empty()) {
-        std::string upper = with_slashes(directory);
-        for (char& c : upper)
-            c = ascii_upper(c);
-        if (!find_path(upper, Kind::directory, path))
+        if (!find_path(ascii_upper(with_slashes(directory)), Kind::directory, path))
             return;
     }
     DIR* dir = opendir(path.c_str());

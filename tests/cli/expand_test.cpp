@@ -159,6 +159,19 @@ TEST(MatchExclusion, Table)
             << c.pattern << " " << c.name << " " << c.start_drive;
 }
 
+// Expands the words with drive A current and the drives holding the given
+// names; the result is the expanded words, and drive A is current again.
+void expect_expansion(const std::vector<std::vector<std::string>>& drives, const char* words,
+                      const char* expanded)
+{
+    SCOPED_TRACE(words);
+    fake_set_drives(drives, 0);
+    std::vector<std::string> list = split(words);
+    EXPECT_EQ(expand_arguments(list), 0);
+    EXPECT_EQ(list, split(expanded));
+    EXPECT_EQ(fake_current_drive(), 0);
+}
+
 TEST(ExpandArguments, EdgeCases)
 {
     struct Case {
@@ -182,13 +195,9 @@ TEST(ExpandArguments, EdgeCases)
         {"one *.LBR one", "one ONE.LBR THREE.LBR TWO.LBR one"},
         {"B:?.LBR ??O.LBR", "B:X.LBR B:Y.LBR TWO.LBR"},
     };
-    for (const Case& c : cases) {
-        fake_set_drives({{"ONE.LBR", "README.TXT", "TWO.LBR", "THREE.LBR"}, {"X.LBR", "Y.LBR"}}, 0);
-        std::vector<std::string> words = split(c.words);
-        EXPECT_EQ(expand_arguments(words), 0) << c.words;
-        EXPECT_EQ(words, split(c.expanded)) << c.words;
-        EXPECT_EQ(fake_current_drive(), 0) << c.words;
-    }
+    for (const Case& c : cases)
+        expect_expansion({{"ONE.LBR", "README.TXT", "TWO.LBR", "THREE.LBR"}, {"X.LBR", "Y.LBR"}}, c.words,
+                         c.expanded);
 }
 
 TEST(ExpandArguments, FieldsMatchPlaceByPlace)
@@ -204,13 +213,9 @@ TEST(ExpandArguments, FieldsMatchPlaceByPlace)
         {"*.", "PROG"},
         {"O*E.*", ""},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.word);
-        fake_set_drives({{"PROGAB.LBR", "PROGA.LBR", "PROG.LBR", "AB-X.LBR", "A.LBR", "AB.LBR", "PROG"}}, 0);
-        std::vector<std::string> words = {c.word};
-        EXPECT_EQ(expand_arguments(words), 0);
-        EXPECT_EQ(words, split(c.expanded));
-    }
+    for (const Case& c : cases)
+        expect_expansion({{"PROGAB.LBR", "PROGA.LBR", "PROG.LBR", "AB-X.LBR", "A.LBR", "AB.LBR", "PROG"}}, c.word,
+                         c.expanded);
 }
 
 TEST(ExpandArguments, KeepsEveryMatchOfALargeDirectory)

@@ -83,27 +83,13 @@ TEST(Hostile, OutputThatCannotBeWritten)
     expect_run(full, "", 1, "vokt: cannot write standard output: No space left on device\n");
 }
 
-std::string big_library()
-{
-    std::vector<TestEntry> entries = {directory_entry_of(64, 1)};
-    for (int i = 1; i < 256; ++i) {
-        TestEntry entry;
-        entry.name = "M" + std::to_string(i);
-        entry.index = static_cast<uint16_t>(i);
-        entry.length = 1;
-        entry.create_date = entry.update_date = 1;
-        entries.push_back(entry);
-    }
-    return directory_bytes(entries, 64, true);
-}
-
 // A reader that takes ten bytes and goes away: the run ends quietly, with
 // status 1 once a write has met the closed pipe.
 TEST(Hostile, AReaderThatGoesAwayEndsTheRunQuietly)
 {
     TempDir dir;
     write_file(dir / "LIB.LBR", small_library());
-    write_file(dir / "BIG.LBR", big_library());
+    write_file(dir / "BIG.LBR", dated_directory(64, 0));
     std::string hundred_big;
     for (int i = 0; i < 100; ++i)
         hundred_big += " big";
