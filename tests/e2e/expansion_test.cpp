@@ -17,6 +17,7 @@ struct Drive {
         write_file(dir / "Sub/x.lbr", small_library());
         std::filesystem::create_directories(dir / "DIR.LBR");
         write_file(dir / "LONGNAMED.LBR", small_library());
+        write_file(dir / "FOUR.LBRX", small_library());
         write_file(dir / ".HIDDEN.LBR", small_library());
     }
 };
@@ -85,6 +86,26 @@ TEST(Expansion, EveryLibraryOnceAndOnlyNamesThatOpen)
         SCOPED_TRACE(join(c.words));
         expect_run(vokt(dir, c.words), c.out, 0);
     }
+}
+
+// Every printable byte but the few that a word gives a meaning of its own
+// is presented; those, blanks, control bytes and bytes above 0x7E are not.
+TEST(Expansion, EveryPlainByteOfANameAndNoOther)
+{
+    TempDir dir;
+    const std::string presented = "!\"#$%&'()+,-;<=>@[]^_`{|}~";
+    const std::string kept_out = std::string("\\:*? \x01\x1B\x7F\x80\xE9", 10);
+    std::string expected;
+    for (char c : presented) {
+        std::string name = std::string("A") + c + ".LBR";
+        write_file(dir / name, small_library());
+        expected += small_listing(name);
+    }
+    write_file(dir / "PROG~1.LBR", small_library());
+    expected += small_listing("PROG~1.LBR");
+    for (char c : kept_out)
+        write_file(dir / (std::string("B") + c + ".LBR"), small_library());
+    expect_run(vokt(dir, {"*.LBR"}), expected, 0);
 }
 
 TEST(Expansion, AWildcardMatching129LibrariesIsTooMany)

@@ -1,5 +1,7 @@
 #include <filesystem>
 
+#include <sys/stat.h>
+
 #include "e2e.h"
 
 namespace {
@@ -96,11 +98,54 @@ TEST(Names, ExactUpperCaseNameComesFirst)
     TempDir dir;
     write_file(dir / "one.lbr", "junk");
     write_file(dir / "ONE.LBR", small_library());
-    write_file(dir / "two.lbr", small_library());
-    write_file(dir / "Two.lbr", "junk");
+    // Of the case variants, the first in byte order wins, whatever the
+    // order of the folder: "TWo" < "TwO" < "Two" < "tWO" < ...
+    for (const char* variant : {"two", "tWo", "TwO", "twO", "tWO", "Two"})
+        write_file(dir / (std::string(variant) + ".lbr"), "junk");
+    write_file(dir / "TWo.lbr", small_library());
     expect_run(vokt(dir, {"one"}), small_listing("ONE.LBR"), 0);
-    // Of two case variants, the first in byte order wins: "Two" < "two".
-    expect_run(vokt(dir, {"two"}), load_error("TWO.LBR"), 1);
+    expect_run(vokt(dir, {"two"}), small_listing("TWO.LBR"), 0);
+}
+
+// Without regard to case, but whole names: no prefix of a name, no longer
+// name, for the file and for each folder on the way.
+TEST(Names, CaseVariantsAreWholeNames)
+{
+    struct Case {
+        const char* file;
+        const char* word;
+        const char* shown;
+    } cases[] = {
+        {"one.lbr.bak", "one", "ONE.LBR"},
+        {"one.lbrx", "one", "ONE.LBR"},
+        {"onex.lbr", "one", "ONE.LBR"},
+        {"on.lbr", "one", "ONE.LBR"},
+        {"subdir/x.lbr", "sub/x", "SUB/X.LBR"},
+        {"su/x.lbr", "sub/x", "SUB/X.LBR"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        TempDir dir;
+        std::filesystem::create_directories(std::filesystem::path(dir / c.file).parent_path());
+        write_file(dir / c.file, small_library());
+        expect_run(vokt(dir, {c.word}), load_error(c.shown), 1);
+    }
+}
+
+// Something that is not a regular file under the upper-cased name does not
+// hide a regular file whose name differs only in case; it is never opened.
+TEST(Names, ARegularCaseVariantWinsOverAFifoOrADevice)
+{
+    for (int kind = 0; kind < 2; ++kind) {
+        SCOPED_TRACE(kind == 0 ? "FIFO" : "link to /dev/zero");
+        TempDir dir;
+        write_file(dir / "one.lbr", small_library());
+        if (kind == 0)
+            ASSERT_EQ(mkfifo((dir / "ONE.LBR").c_str(), 0600), 0);
+        else
+            std::filesystem::create_symlink("/dev/zero", dir / "ONE.LBR");
+        expect_run(vokt(dir, {"one"}), small_listing("ONE.LBR"), 0);
+    }
 }
 
 TEST(Names, OnlyDriveAExists)

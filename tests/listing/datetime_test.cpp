@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <ctime>
 
 #include "listing/datetime.h"
@@ -67,6 +68,23 @@ TEST_F(DateTime, EveryDayNumberIsItsGregorianDate)
         ASSERT_EQ(date.month, expected.tm_mon + 1) << day;
         ASSERT_EQ(date.day, expected.tm_mday) << day;
         ASSERT_EQ(date.day_of_year, expected.tm_yday + 1) << day;
+    }
+}
+
+// Every day's stamp, made the first time and taken again the second, so
+// that no two days share one.
+TEST_F(DateTime, EveryDayHasAStampOfItsOwn)
+{
+    for (int pass = 0; pass < 2; ++pass) {
+        for (long day = 65535; day >= 0; --day) {
+            std::time_t seconds = static_cast<std::time_t>((unix_day_of_day_zero + day) * 86400);
+            std::tm expected{};
+            gmtime_r(&seconds, &expected);
+            char text[40];
+            std::snprintf(text, sizeof text, "  %02d/%02d/%02d ", expected.tm_mon + 1, expected.tm_mday,
+                          expected.tm_year);
+            ASSERT_EQ(printed_date(static_cast<uint16_t>(day)), text) << day << " in pass " << pass;
+        }
     }
 }
 

@@ -93,6 +93,18 @@ TEST(OutPrintf, LongOutputPassesThroughTheBuffer)
     EXPECT_EQ(fake_take_output(), expected);
 }
 
+// A call larger than the buffer, with fields whose room is wider than what
+// they write: exactly the formatted text comes out, after what was buffered.
+TEST(OutPrintf, ACallLargerThanTheBufferWritesOnlyItsText)
+{
+    std::string big(100000, 'y');
+    fake_take_output();
+    out_printf<"<%s>">("before");
+    out_printf<"[%s] %5u|%-7lu|%02d|%12s">(big.c_str(), 42u, 7ul, 3, "end");
+    out_printf<"<%s>">("after");
+    EXPECT_EQ(fake_take_output(), "<before>[" + big + "]    42|7      |03|         end<after>");
+}
+
 TEST(ControlBytes, EdgesOfEachClass)
 {
     struct Case {
