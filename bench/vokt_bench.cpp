@@ -10,9 +10,8 @@
 #include "lbr/load.h"
 #include "lbr_builder.h"
 #include "listing/datetime.h"
-#include "listing/listing.h"
 #include "memory_system.h"
-#include "platform/output.h"
+#include "io/output.h"
 #include "platform/platform.h"
 
 namespace {
@@ -20,7 +19,7 @@ namespace {
 void ensure_storage()
 {
     if (library_directory == nullptr)
-        allocate_working_storage(std::calloc);
+        (void)allocate_working_storage(std::calloc);
 }
 
 void load_and_list(benchmark::State& state, uint16_t sectors, bool brief)
@@ -32,14 +31,8 @@ void load_and_list(benchmark::State& state, uint16_t sectors, bool brief)
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(library.data());
     for (auto _ : state) {
         memory_file_set(bytes, library.size());
-        if (read_directory("BENCH.LBR") != 1)
+        if (!list_library("BENCH.LBR"))
             state.SkipWithError("library did not load");
-        if (brief)
-            list_brief();
-        else
-            list_full();
-        file_close(library_file);
-        library_file = no_file;
     }
     out_flush();
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * library.size()));

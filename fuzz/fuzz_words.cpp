@@ -7,7 +7,7 @@
 
 #include "cli/expand.h"
 #include "cli/names.h"
-#include "platform/platform.h"
+#include "io/search.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -4,7 +4,7 @@
 #include <new>
 
 #include "cli/names.h"
-#include "platform/platform.h"
+#include "io/search.h"
 
 namespace {
 
@@ -102,13 +102,13 @@ std::string make_search_pattern(const std::string& word)
     // Each field of the file name, the name and every part after a '.',
     // is filled on its own: a '*' writes '?' up to the end of its field.
     size_t field_start = pattern.size();
-    size_t field_size = fcb_name_size;
+    size_t field_size = dos_name_size;
     for (size_t i = name_start; i < word.size(); ++i) {
         char c = word[i];
         if (c == '.') {
             pattern += c;
             field_start = pattern.size();
-            field_size = fcb_type_size;
+            field_size = dos_type_size;
         } else if (c == '*') {
             while (pattern.size() - field_start < field_size)
                 pattern += '?';
@@ -136,11 +136,11 @@ bool build_fcb(const std::string& pattern, unsigned char* fcb)
     size_t separator = pattern.find_last_of("/\\");
     if (separator != std::string::npos && separator >= position)
         position = separator + 1;
-    if (!fill_fcb_field(pattern, position, fcb + fcb_name, fcb_name_size))
+    if (!fill_fcb_field(pattern, position, fcb + fcb_name, dos_name_size))
         return false;
     if (position < pattern.size())
         ++position;
-    if (!fill_fcb_field(pattern, position, fcb + fcb_type, fcb_type_size))
+    if (!fill_fcb_field(pattern, position, fcb + fcb_type, dos_type_size))
         return false;
     fcb[fcb_drive] = static_cast<unsigned char>(drive_number);
     return true;
@@ -149,10 +149,10 @@ bool build_fcb(const std::string& pattern, unsigned char* fcb)
 void search_entry_to_text(const unsigned char* record, char* text)
 {
     size_t length = 0;
-    append_search_field(record + fcb_name, fcb_name_size, text, length);
+    append_search_field(record + fcb_name, dos_name_size, text, length);
     if (record[fcb_type] != ' ') {
         text[length++] = '.';
-        append_search_field(record + fcb_type, fcb_type_size, text, length);
+        append_search_field(record + fcb_type, dos_type_size, text, length);
     }
     text[length] = '\0';
 }

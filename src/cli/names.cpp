@@ -1,6 +1,6 @@
 #include "cli/names.h"
 
-#include "platform/output.h"
+#include "io/output.h"
 #include "platform/platform.h"
 
 std::vector<std::string> name_table;
@@ -16,6 +16,9 @@ void print_filetype_message()
     out_printf<"\tIf a filetype is supplied, it must be \".LBR\".\n">();
     out_printf<"\tIf no filetype is supplied, \".LBR\" is assumed.\n">();
 }
+
+// The message names the limit in its text.
+static_assert(max_names == 128);
 
 void print_too_many_message(size_t count)
 {

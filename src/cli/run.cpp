@@ -1,13 +1,13 @@
 #include "cli/run.h"
 
-#include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "cli/names.h"
+#include "io/output.h"
 #include "lbr/load.h"
 #include "listing/datetime.h"
 #include "listing/listing.h"
-#include "platform/output.h"
-#include "platform/platform.h"
 
 namespace {
 
@@ -33,40 +33,39 @@ void print_usage()
     out_printf<"\t\tvokt one two three\tvokt a*.lbr >a-lbr.dir\n">();
 }
 
-void abort_run(const char* message)
-{
-    err_write("\nABORT:- ");
-    err_write(message);
-    err_write("\n");
-    std::exit(exit_abort);
-}
-
-void allocate_working_storage(ZeroedAllocator allocate)
+bool allocate_working_storage(ZeroedAllocator allocate)
 {
     library_directory = static_cast<LibraryDirectory*>(allocate(1, sizeof(LibraryDirectory)));
-    if (library_directory != nullptr)
-        time_record = static_cast<TimeRecord*>(allocate(1, sizeof(TimeRecord)));
-    if (time_record != nullptr)
-        date_record = static_cast<DateRecord*>(allocate(1, sizeof(DateRecord)));
-    if (library_directory == nullptr || time_record == nullptr || date_record == nullptr)
-        abort_run(out_of_memory);
+    if (library_directory == nullptr)
+        return false;
+    time_record = static_cast<TimeRecord*>(allocate(1, sizeof(TimeRecord)));
+    if (time_record == nullptr)
+        return false;
+    date_record = static_cast<DateRecord*>(allocate(1, sizeof(DateRecord)));
+    return date_record != nullptr;
+}
+
+bool list_library(const char* name)
+{
+    bool loaded = read_directory(name) == 1;
+    if (loaded) {
+        out_printf<"\nLibrary: %s">(name);
+        if (entry_at(*library_directory, 0).update_date == 0)
+            list_brief();
+        else
+            list_full();
+    } else {
+        out_printf<"vokt: Error  %s, invalid or not found\n">(name);
+    }
+    close_library();
+    return loaded;
 }
 
 int list_libraries()
 {
     for (int i = 0; i < name_count; ++i) {
-        const std::string& name = name_table[static_cast<size_t>(i)];
-        if (read_directory(name.c_str()) != 1) {
-            out_printf<"vokt: Error  %s, invalid or not found\n">(name.c_str());
-            close_library();
+        if (!list_library(name_table[static_cast<size_t>(i)].c_str()))
             return exit_failure;
-        }
-        out_printf<"\nLibrary: %s">(name.c_str());
-        if (entry_at(*library_directory, 0).update_date == 0)
-            list_brief();
-        else
-            list_full();
-        close_library();
         if (out_failed())
             return exit_failure;
     }
@@ -77,8 +76,8 @@ int finish_run(int status)
 {
     if (out_flush())
         return status;
-    if (!out_error_is_closed_pipe(out_error())) {
-        std::string line = "vokt: cannot write standard output: " + error_text(out_error()) + "\n";
+    if (!out_reader_gone()) {
+        std::string line = std::string("vokt: cannot write standard output: ") + std::strerror(out_error()) + "\n";
         err_write(line.c_str());
     }
     return exit_failure;

@@ -8,18 +8,18 @@ constexpr int exit_listed = 0;
 constexpr int exit_failure = 1;
 constexpr int exit_abort = 32767;
 
-constexpr char out_of_memory[] = "vokt: CALLOC returned NULL, not enough memory.";
-
 void print_usage();
 
 using ZeroedAllocator = void* (*)(size_t count, size_t size);
-// Allocates the directory buffer and the date and time records, or aborts.
-void allocate_working_storage(ZeroedAllocator allocate);
-// Writes the abort text to standard error and ends the run.
-[[noreturn]] void abort_run(const char* message);
+// Allocates the directory buffer and the date and time records, in that
+// order; false when one of them cannot be had.
+bool allocate_working_storage(ZeroedAllocator allocate);
 
-// Loads and lists every library of name_table in turn; stops at the first
-// that fails to load. Returns the exit status.
+// Loads the named library and lists it, or writes its error line; the
+// library is closed either way. False when it failed to load.
+bool list_library(const char* name);
+// Lists every library of name_table in turn; stops at the first that fails
+// to load. Returns the exit status.
 int list_libraries();
 
 // Flushes standard output and turns a failed write into exit status 1,

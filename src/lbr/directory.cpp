@@ -13,8 +13,8 @@ DirectoryEntry decode_entry(const uint8_t* bytes)
 {
     DirectoryEntry entry;
     entry.status = bytes[entry_status];
-    std::memcpy(entry.name, bytes + entry_name, name_size);
-    std::memcpy(entry.filetype, bytes + entry_filetype, filetype_size);
+    std::memcpy(entry.name, bytes + entry_name, dos_name_size);
+    std::memcpy(entry.filetype, bytes + entry_filetype, dos_type_size);
     entry.index = read_word(bytes + entry_index);
     entry.length = read_word(bytes + entry_length);
     entry.crc = read_word(bytes + entry_crc);
@@ -35,14 +35,14 @@ DirectoryEntry entry_at(const LibraryDirectory& directory, size_t i)
 void entry_name_to_text(const uint8_t* name, const uint8_t* filetype, char* text)
 {
     size_t length = 0;
-    for (size_t i = 0; i < name_size; ++i) {
+    for (size_t i = 0; i < dos_name_size; ++i) {
         char c = ascii_upper(static_cast<char>(name[i]));
         if (c != ' ')
             text[length++] = c;
     }
     if (filetype[0] != ' ') {
         text[length++] = '.';
-        for (size_t i = 0; i < filetype_size && filetype[i] != ' '; ++i)
+        for (size_t i = 0; i < dos_type_size && filetype[i] != ' '; ++i)
             text[length++] = ascii_upper(static_cast<char>(filetype[i]));
     }
     text[length] = '\0';

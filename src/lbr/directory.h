@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/platform.h"
+
 constexpr size_t sector_size = 128;
 constexpr size_t entry_size = 32;
 constexpr size_t entries_per_sector = sector_size / entry_size;
@@ -26,10 +28,8 @@ constexpr size_t entry_update_time = 24;
 constexpr size_t entry_pad_count = 26;
 constexpr size_t entry_reserved = 27;
 
-constexpr size_t name_size = 8;
-constexpr size_t filetype_size = 3;
 // NAME.EXT and its terminator.
-constexpr size_t name_text_size = name_size + 1 + filetype_size + 1;
+constexpr size_t name_text_size = dos_name_size + 1 + dos_type_size + 1;
 
 constexpr uint8_t status_active = 0x00;
 constexpr uint8_t status_deleted = 0xFE;
@@ -37,8 +37,8 @@ constexpr uint8_t status_empty = 0xFF;
 
 struct DirectoryEntry {
     uint8_t status;
-    uint8_t name[name_size];
-    uint8_t filetype[filetype_size];
+    uint8_t name[dos_name_size];
+    uint8_t filetype[dos_type_size];
     uint16_t index;
     uint16_t length;
     uint16_t crc;
@@ -61,5 +61,8 @@ DirectoryEntry decode_entry(const uint8_t* bytes);
 DirectoryEntry entry_at(const LibraryDirectory& directory, size_t i);
 
 // Writes an entry's blank-padded name and type as NAME.EXT text into `text`,
-// which has room for name_text_size bytes.
+// which has room for name_text_size bytes. Unlike the search's names (see
+// search_entry_to_text), a member's name is whatever its library holds:
+// a blank inside the name is skipped and the name goes on after it, and
+// bytes above 127 are kept, since CP/M tools set their top bits.
 void entry_name_to_text(const uint8_t* name, const uint8_t* filetype, char* text);

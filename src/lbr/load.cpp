@@ -2,8 +2,7 @@
 
 #include <array>
 
-#include "platform/output.h"
-#include "platform/platform.h"
+#include "io/output.h"
 
 LibraryDirectory* library_directory = nullptr;
 size_t entry_count = 0;
@@ -41,7 +40,7 @@ bool is_directory_entry(const uint8_t* entry)
 {
     if (entry[entry_status] != status_active || read_word(entry + entry_index) != 0)
         return false;
-    for (size_t i = 0; i < name_size + filetype_size; ++i)
+    for (size_t i = 0; i < dos_name_size + dos_type_size; ++i)
         if (entry[entry_name + i] != ' ')
             return false;
     return true;

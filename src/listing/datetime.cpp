@@ -1,7 +1,6 @@
 #include "listing/datetime.h"
 
-#include "platform/output.h"
-#include "platform/platform.h"
+#include "io/output.h"
 
 TimeRecord* time_record = nullptr;
 DateRecord* date_record = nullptr;
@@ -73,8 +72,8 @@ void print_date(uint16_t day_number)
     DateStamp& stamp = date_stamps[day_number];
     if (stamp.length == 0) {
         day_to_date(day_number);
-        char* end = format_to<"  %02d/%02d/%02d ">(stamp.text, int{date_record->month}, int{date_record->day},
-                                                   date_record->year - 1900);
+        char* end = format_into<"  %02d/%02d/%02d ">(stamp.text, date_record->month, date_record->day,
+                                                     date_record->year - 1900);
         stamp.record = *date_record;
         stamp.length = static_cast<uint8_t>(end - stamp.text);
     }
@@ -85,5 +84,5 @@ void print_date(uint16_t day_number)
 void print_time(uint16_t packed_time)
 {
     decode_time(packed_time);
-    out_printf<"%02d:%02d:%02d">(int{time_record->hours}, int{time_record->minutes}, int{time_record->seconds});
+    out_printf<"%02d:%02d:%02d">(time_record->hours, time_record->minutes, time_record->seconds);
 }

@@ -1,8 +1,7 @@
-#include "lbr/load.h"
+#include "io/output.h"
 #include "listing/datetime.h"
 #include "listing/listing.h"
-#include "platform/output.h"
-#include "platform/platform.h"
+#include "listing/walk.h"
 
 namespace {
 
@@ -33,47 +32,19 @@ uint32_t member_bytes(const DirectoryEntry& entry)
 void list_full()
 {
     uint32_t used_bytes = 0;
-    uint32_t deleted_bytes = 0;
-    uint16_t active = 0;
-    uint16_t deleted = 0;
-    uint16_t empty = 0;
     char name[name_text_size];
 
     out_printf<"\nFilename       Bytes  Sectors  Index">();
     out_printf<"   --- Created ---    --- Updated ---">();
-    for (size_t i = 0; i < entry_count; ++i) {
-        DirectoryEntry entry = entry_at(*library_directory, i);
-        switch (entry.status) {
-        case status_active: {
-            uint32_t bytes = member_bytes(entry);
-            entry_name_to_text(entry.name, entry.filetype, name);
-            if (i == 0)
-                out_printf<"\n%s    %7lu   %6u  %5u">(directory_label,
-                           static_cast<unsigned long>(uint32_t{entry.length} * sector_size),
-                           unsigned{entry.length}, unsigned{entry.index});
-            else
-                out_printf<"\n%-12s %7lu   %6u  %5u">(name, static_cast<unsigned long>(bytes),
-                           unsigned{entry.length}, unsigned{entry.index});
-            print_stamps(entry);
-            used_bytes += bytes;
-            ++active;
-            break;
-        }
-        case status_deleted:
-            deleted_bytes += uint32_t{entry.length} * sector_size;
-            ++deleted;
-            break;
-        case status_empty:
-            ++empty;
-            break;
-        default:
-            break;
-        }
-    }
-    if (deleted_bytes != 0)
-        out_printf<"\n(%6lu bytes unused)">(static_cast<unsigned long>(deleted_bytes));
-    else
-        out_printf<"\n">();
-    out_printf<"\n%7lu bytes used;">(static_cast<unsigned long>(used_bytes));
-    out_printf<"%5u active entries; %5u deleted; %5u empty.\n">(unsigned{active}, unsigned{deleted}, unsigned{empty});
+    Totals totals = walk_directory([&](size_t i, const DirectoryEntry& entry) {
+        // The directory's own line shows its whole sectors.
+        uint32_t shown_bytes = i == 0 ? uint32_t{entry.length} * sector_size : member_bytes(entry);
+        entry_name_to_text(entry.name, entry.filetype, name);
+        out_printf<"\n%-12s %7lu   %6u  %5u">(i == 0 ? directory_label : name, shown_bytes, entry.length,
+                                               entry.index);
+        print_stamps(entry);
+        used_bytes += member_bytes(entry);
+    });
+    out_printf<"\n">();
+    print_totals(used_bytes, totals);
 }

@@ -6,14 +6,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <cstring>
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/output.h"
 #include "platform/platform.h"
 
 namespace {
@@ -143,7 +141,10 @@ bool drive_path(const char* name, std::string& path)
 
 } // namespace
 
-// The name is checked before it is opened, so that no device is ever opened.
+// The name is looked up with stat() before it is opened, so that a name
+// that is no regular file is not opened at all; a file swapped for a FIFO
+// or a device between that check and the open is opened without blocking
+// and refused by the fstat() after it.
 int file_open(const char* name)
 {
     std::string path;
@@ -184,9 +185,24 @@ void select_drive(int)
 {
 }
 
+// A directory entry is a regular file by its type where the file system
+// gives one; a link, or an entry of unknown type, is asked with stat().
+bool is_regular_entry(DIR* dir, const dirent* entry)
+{
+#ifdef DT_REG
+    if (entry->d_type == DT_REG)
+        return true;
+    if (entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
+        return false;
+#endif
+    struct stat status;
+    return fstatat(dirfd(dir), entry->d_name, &status, 0) == 0 && S_ISREG(status.st_mode);
+}
+
 // The directory is found as the names that the search presents will be
-// opened: upper-cased, and then without regard to case.
-void list_short_names(int drive_number, const std::string& directory, std::vector<ShortName>& names)
+// opened: upper-cased, and then without regard to case. Names beginning
+// with '.' are hidden.
+void list_regular_files(int drive_number, const std::string& directory, std::vector<FoundFile>& files)
 {
     if (drive_number != only_drive + 1)
         return;
@@ -198,14 +214,9 @@ void list_short_names(int drive_number, const std::string& directory, std::vecto
     DIR* dir = opendir(path.c_str());
     if (dir == nullptr)
         return;
-    while (const dirent* entry = readdir(dir)) {
-        ShortName name;
-        struct stat status;
-        if (!to_short_name(entry->d_name, name))
-            continue;
-        if (fstatat(dirfd(dir), entry->d_name, &status, 0) == 0 && S_ISREG(status.st_mode))
-            names.push_back(name);
-    }
+    while (const dirent* entry = readdir(dir))
+        if (entry->d_name[0] != '.' && is_regular_entry(dir, entry))
+            files.push_back({entry->d_name, {}});
     closedir(dir);
 }
 
@@ -225,18 +236,12 @@ bool write_stream(int stream, const char* bytes, size_t length, int* error)
     return true;
 }
 
-std::string error_text(int error)
+bool stream_is_terminal(int stream)
 {
-    return std::strerror(error);
-}
-
-bool out_error_is_closed_pipe(int error)
-{
-    return error == EPIPE;
+    return isatty(stream) == 1;
 }
 
 void platform_init()
 {
     std::signal(SIGPIPE, SIG_IGN);
-    out_set_terminal(isatty(1) == 1);
 }

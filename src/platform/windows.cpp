@@ -2,14 +2,12 @@
 // file names without regard to case, and standard output in text mode, so
 // that every line ends in CR LF as it did on DOS.
 #include <cerrno>
-#include <cstring>
 
 #include <direct.h>
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
-#include "platform/output.h"
 #include "platform/platform.h"
 
 // The MinGW start-up code would expand wildcards in the command line; the
@@ -90,7 +88,7 @@ void select_drive(int drive)
         _chdrive(drive + 1);
 }
 
-void list_short_names(int drive_number, const std::string& directory, std::vector<ShortName>& names)
+void list_regular_files(int drive_number, const std::string& directory, std::vector<FoundFile>& files)
 {
     if (drive_number < 1 || drive_number > drive_count)
         return;
@@ -104,12 +102,8 @@ void list_short_names(int drive_number, const std::string& directory, std::vecto
     constexpr DWORD not_ordinary = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM
                                    | FILE_ATTRIBUTE_DEVICE;
     do {
-        ShortName name;
-        if ((found.dwFileAttributes & not_ordinary) != 0 || found.cFileName[0] == '.')
-            continue;
-        if (to_short_name(found.cFileName, name)
-            || (found.cAlternateFileName[0] != '\0' && to_short_name(found.cAlternateFileName, name)))
-            names.push_back(name);
+        if ((found.dwFileAttributes & not_ordinary) == 0 && found.cFileName[0] != '.')
+            files.push_back({found.cFileName, found.cAlternateFileName});
     } while (FindNextFileA(search, &found));
     FindClose(search);
 }
@@ -129,19 +123,13 @@ bool write_stream(int stream, const char* bytes, size_t length, int* error)
     return true;
 }
 
-std::string error_text(int error)
+bool stream_is_terminal(int stream)
 {
-    return std::strerror(error);
-}
-
-bool out_error_is_closed_pipe(int error)
-{
-    return error == EPIPE;
+    return is_console(stream);
 }
 
 void platform_init()
 {
     _setmode(1, _O_TEXT);
     _setmode(2, _O_TEXT);
-    out_set_terminal(is_console(1));
 }

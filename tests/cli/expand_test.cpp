@@ -5,7 +5,7 @@
 #include "cli/expand.h"
 #include "failing_allocation.h"
 #include "platform/fake_system.h"
-#include "platform/platform.h"
+#include "io/search.h"
 #include "support/words.h"
 
 namespace {
@@ -24,8 +24,6 @@ TEST(MakeSearchPattern, Table)
         {"PROG?.LBR", "PROG?.LBR"},
         {"*", "????????"},
         // Every field after a '.' is a type: its '*' fills three places.
-        // (Eleven '?' followed "A.B." before; the block built from it, in
-        // the table below, is the same.)
         {"A.B.*", "A.B.???"},
         // A '*' fills its own field, whatever the fields before it hold.
         {"O*E.*", "O???????E.???"},
@@ -82,7 +80,7 @@ TEST(BuildFcb, Table)
         EXPECT_EQ(fcb[fcb_drive], c.drive_number) << c.word;
         EXPECT_EQ(std::string(reinterpret_cast<char*>(fcb + fcb_name), 8), c.name) << c.word;
         EXPECT_EQ(std::string(reinterpret_cast<char*>(fcb + fcb_type), 3), c.type) << c.word;
-        for (size_t i = fcb_type + fcb_type_size; i < fcb_size; ++i)
+        for (size_t i = fcb_type + dos_type_size; i < fcb_size; ++i)
             EXPECT_EQ(fcb[i], 0) << c.word;
     }
 }

@@ -1,19 +1,38 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iterator>
+#include <string>
 #include <vector>
 
+#include "cli/entry.h"
 #include "cli/run.h"
+#include "cli/names.h"
+#include "failing_allocation.h"
+#include "platform/fake_system.h"
 #include "lbr/load.h"
 #include "listing/datetime.h"
 
 namespace {
 
+// The program never frees its working storage; the tests, which allocate
+// it again and again, keep every block where the leak checker sees it.
+void* kept_blocks[256];
+size_t kept_count = 0;
+
+void* keeping_calloc(size_t count, size_t size)
+{
+    void* block = std::calloc(count, size);
+    if (block != nullptr && kept_count < std::size(kept_blocks))
+        kept_blocks[kept_count++] = block;
+    return block;
+}
+
 int allocations_left = 0;
 
 void* fail_after_some(size_t count, size_t size)
 {
-    return allocations_left-- > 0 ? std::calloc(count, size) : nullptr;
+    return allocations_left-- > 0 ? keeping_calloc(count, size) : nullptr;
 }
 
 struct Request {
@@ -24,7 +43,7 @@ std::vector<Request> requests;
 
 void* recording(size_t count, size_t size)
 {
-    void* given = std::calloc(count, size);
+    void* given = keeping_calloc(count, size);
     requests.push_back({count * size, given});
     return given;
 }
@@ -34,7 +53,7 @@ void* recording(size_t count, size_t size)
 TEST(WorkingStorage, AllocatedOnceInOrder)
 {
     requests.clear();
-    allocate_working_storage(recording);
+    EXPECT_TRUE(allocate_working_storage(recording));
     ASSERT_EQ(requests.size(), 3u);
     EXPECT_EQ(requests[0].bytes, 8192u);
     EXPECT_EQ(requests[1].bytes, 6u);
@@ -44,19 +63,81 @@ TEST(WorkingStorage, AllocatedOnceInOrder)
     EXPECT_EQ(requests[2].given, date_record);
 }
 
-TEST(WorkingStorageDeathTest, AnyFailedAllocationAborts)
+TEST(WorkingStorage, AFailedAllocationIsReported)
+{
+    for (int succeeding = 0; succeeding < 3; ++succeeding) {
+        allocations_left = succeeding;
+        EXPECT_FALSE(allocate_working_storage(fail_after_some)) << succeeding;
+    }
+}
+
+// A command line, held while the program runs on it.
+struct CommandLine {
+    std::vector<std::string> words;
+    std::vector<char*> argv;
+    explicit CommandLine(std::vector<std::string> given) : words(std::move(given))
+    {
+        argv.push_back(const_cast<char*>("vokt"));
+        for (std::string& word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+    }
+    // A run from a fresh start: no name table or output left from an
+    // earlier one.
+    int run(ZeroedAllocator allocate)
+    {
+        name_table = {};
+        fake_take_output();
+        return entry(allocate);
+    }
+    int entry(ZeroedAllocator allocate)
+    {
+        return program_entry(static_cast<int>(argv.size() - 1), argv.data(), allocate);
+    }
+};
+
+// The working storage that cannot be had, whichever of its three parts.
+TEST(ProgramEntryDeathTest, WorkingStorageThatCannotBeHadAborts)
 {
     for (int succeeding = 0; succeeding < 3; ++succeeding) {
         EXPECT_EXIT(
             {
+                CommandLine line({"one"});
                 allocations_left = succeeding;
-                library_directory = nullptr;
-                time_record = nullptr;
-                date_record = nullptr;
-                allocate_working_storage(fail_after_some);
+                line.run(fail_after_some);
             },
             testing::ExitedWithCode(exit_abort & 0xFF),
             "^\nABORT:- vokt: CALLOC returned NULL, not enough memory\\.\n$");
+    }
+}
+
+// Every other allocation of a run that fails, the expansion's among them,
+// ends the run through the same abort with a text of its own.
+TEST(ProgramEntryDeathTest, EveryOtherShortageAborts)
+{
+    CommandLine line({"*.LBR", "one", "!TWO.LBR"});
+    fake_set_drives({{"ONE.LBR", "TWO.LBR", "THREE.LBR"}}, 0);
+    // Once first, so that what the run keeps from one run to the next has
+    // grown; the second run's allocations are those that each run makes.
+    EXPECT_EQ(line.run(keeping_calloc), exit_failure);
+    name_table = {};
+    fake_take_output();
+    long before = allocations_made;
+    EXPECT_EQ(line.entry(keeping_calloc), exit_failure);
+    long needed = allocations_made - before;
+    ASSERT_GT(needed, 5);
+    for (long succeeding = 0; succeeding < needed; ++succeeding) {
+        SCOPED_TRACE(succeeding);
+        EXPECT_EXIT(
+            {
+                name_table = {};
+                fake_take_output();
+                allocations_until_failure = succeeding;
+                line.entry(keeping_calloc);
+                allocations_until_failure = -1;
+                std::exit(0);
+            },
+            testing::ExitedWithCode(exit_abort & 0xFF), "^\nABORT:- vokt: not enough memory\\.\n$");
     }
 }
 

@@ -1,9 +1,8 @@
 #include "platform/fake_system.h"
 
 #include <cstdio>
-#include <cstring>
 
-#include "platform/output.h"
+#include "io/output.h"
 #include "platform/platform.h"
 
 namespace {
@@ -11,18 +10,6 @@ namespace {
 std::vector<std::vector<std::string>> drives;
 int current = 0;
 std::string collected;
-
-ShortName short_name(const std::string& file)
-{
-    ShortName name;
-    std::memset(name.bytes, ' ', sizeof name.bytes);
-    size_t dot = file.find('.');
-    std::string base = file.substr(0, dot);
-    std::string type = dot == std::string::npos ? "" : file.substr(dot + 1);
-    std::memcpy(name.bytes, base.data(), base.size());
-    std::memcpy(name.bytes + fcb_name_size, type.data(), type.size());
-    return name;
-}
 
 } // namespace
 
@@ -40,8 +27,11 @@ int fake_current_drive()
 std::string fake_take_output()
 {
     out_flush();
-    std::string taken;
-    taken.swap(collected);
+    std::string taken = collected;
+    // Room kept for what a test writes, so that the writes themselves do not
+    // allocate while allocations are made to fail.
+    collected.clear();
+    collected.reserve(2 * output::buffer_size);
     return taken;
 }
 
@@ -70,13 +60,13 @@ void select_drive(int drive)
         current = drive;
 }
 
-void list_short_names(int drive_number, const std::string& directory, std::vector<ShortName>& names)
+void list_regular_files(int drive_number, const std::string& directory, std::vector<FoundFile>& files)
 {
     size_t drive = static_cast<size_t>(drive_number - 1);
     if (!directory.empty() || drive >= drives.size())
         return;
     for (const std::string& file : drives[drive])
-        names.push_back(short_name(file));
+        files.push_back({file, {}});
 }
 
 bool write_stream(int stream, const char* bytes, size_t length, int*)
@@ -88,12 +78,7 @@ bool write_stream(int stream, const char* bytes, size_t length, int*)
     return true;
 }
 
-std::string error_text(int)
-{
-    return "fake error";
-}
-
-bool out_error_is_closed_pipe(int)
+bool stream_is_terminal(int)
 {
     return false;
 }

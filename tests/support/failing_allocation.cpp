@@ -4,6 +4,7 @@
 #include <new>
 
 long allocations_until_failure = -1;
+long allocations_made = 0;
 
 void* operator new(size_t size)
 {
@@ -11,8 +12,10 @@ void* operator new(size_t size)
         throw std::bad_alloc();
     if (allocations_until_failure > 0)
         --allocations_until_failure;
-    if (void* memory = std::malloc(size == 0 ? 1 : size))
+    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
+        ++allocations_made;
         return memory;
+    }
     throw std::bad_alloc();
 }
 

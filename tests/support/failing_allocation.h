@@ -6,3 +6,5 @@
 // Once this many more allocations have succeeded, every one throws
 // std::bad_alloc, until it is set back to -1 (never fail).
 extern long allocations_until_failure;
+// Allocations that have succeeded so far.
+extern long allocations_made;

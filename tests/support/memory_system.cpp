@@ -12,7 +12,7 @@ size_t file_position = 0;
 bool file_is_open = false;
 constexpr int memory_handle = 3;
 
-const char* const drive_a_names[] = {"ONE     LBR", "README  TXT", "TWO     LBR", "THREE   LBR", "NOTYPE     "};
+const char* const drive_a_names[] = {"ONE.LBR", "README.TXT", "TWO.LBR", "THREE.LBR", "NOTYPE"};
 
 } // namespace
 
@@ -58,15 +58,12 @@ void select_drive(int)
 {
 }
 
-void list_short_names(int drive_number, const std::string& directory, std::vector<ShortName>& names)
+void list_regular_files(int drive_number, const std::string& directory, std::vector<FoundFile>& files)
 {
     if (drive_number != 1 || !directory.empty())
         return;
-    for (const char* text : drive_a_names) {
-        ShortName name;
-        std::memcpy(name.bytes, text, sizeof name.bytes);
-        names.push_back(name);
-    }
+    for (const char* name : drive_a_names)
+        files.push_back({name, {}});
 }
 
 bool write_stream(int, const char*, size_t, int*)
@@ -74,12 +71,7 @@ bool write_stream(int, const char*, size_t, int*)
     return true;
 }
 
-std::string error_text(int)
-{
-    return "memory";
-}
-
-bool out_error_is_closed_pipe(int)
+bool stream_is_terminal(int)
 {
     return false;
 }

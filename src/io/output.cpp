@@ -1,6 +1,7 @@
 // The buffer of standard output, written out when full and at the end.
-#include "platform/output.h"
+#include "io/output.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "platform/platform.h"
@@ -66,6 +67,11 @@ bool out_failed()
 int out_error()
 {
     return write_error;
+}
+
+bool out_reader_gone()
+{
+    return write_failed && write_error == EPIPE;
 }
 
 void err_write(const char* text)

@@ -1,11 +1,11 @@
-// The directory search by file control block, over the names that the
-// system layer lists: every name that the block matches, once, in the order
-// of the blank-filled names (name, then type), one per call, written into
-// the transfer area as a 32-byte record.
+// The directory search: every name that the block matches, once, in the
+// order of the blank-filled names (name, then type), one per call, written
+// into the transfer area as a 32-byte record.
+#include "io/search.h"
+
 #include <algorithm>
 #include <cstring>
-
-#include "platform/platform.h"
+#include <vector>
 
 namespace {
 
@@ -74,12 +74,12 @@ bool to_short_name(const char* file_name, ShortName& name)
     size_t name_length = dot != nullptr ? static_cast<size_t>(dot - file_name) : std::strlen(file_name);
     const char* type = dot != nullptr ? dot + 1 : "";
     size_t type_length = std::strlen(type);
-    if (name_length < 1 || name_length > fcb_name_size || type_length > fcb_type_size
+    if (name_length < 1 || name_length > dos_name_size || type_length > dos_type_size
         || (dot != nullptr && type_length == 0) || std::strchr(type, '.') != nullptr)
         return false;
     std::memset(name.bytes, ' ', sizeof name.bytes);
     return fill_field(file_name, name_length, name.bytes)
-           && fill_field(type, type_length, name.bytes + fcb_name_size);
+           && fill_field(type, type_length, name.bytes + dos_name_size);
 }
 
 void set_transfer_area(unsigned char* area)
@@ -89,13 +89,17 @@ void set_transfer_area(unsigned char* area)
 
 int search_first(const unsigned char* fcb, const std::string& directory)
 {
-    std::vector<ShortName> names;
-    list_short_names(fcb[fcb_drive], directory, names);
+    std::vector<FoundFile> files;
+    list_regular_files(fcb[fcb_drive], directory, files);
     matches.clear();
     next_match = 0;
-    for (const ShortName& name : names)
-        if (fcb_matches(fcb, name))
+    for (const FoundFile& file : files) {
+        ShortName name;
+        bool has_short_name = to_short_name(file.name.c_str(), name)
+                              || (!file.short_name.empty() && to_short_name(file.short_name.c_str(), name));
+        if (has_short_name && fcb_matches(fcb, name))
             matches.push_back(name);
+    }
     // Names that differ only in letter case stand for one upper-cased name.
     std::sort(matches.begin(), matches.end(), name_less);
     matches.erase(std::unique(matches.begin(), matches.end(), name_equal), matches.end());

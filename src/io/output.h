@@ -1,18 +1,22 @@
 // Standard output through one buffer, and the formatter that writes into
 // it. Every format of the program is a constant: out_printf<"%-12s %4u  ">
 // parses it while compiling, so that each field's conversion, flags and
-// width are fixed, a wrong argument type or count does not compile, and a
-// call only copies literal text and writes digits.
+// width are fixed, a format or an argument that does not fit does not
+// compile, and a call only copies literal text and writes digits.
 //
-// The conversions are those of printf: %s, %d (an int), %u (an unsigned),
-// %lu (an unsigned long) and %%, with the flags '-' and '0' and a width.
+// The conversions are those of printf: %s (text), %d (an int), %u (an
+// unsigned), %lu (an unsigned long) and %%, with the flags '-' and '0' and
+// a width. A number may be of any integer type whose every value the
+// conversion's type holds.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
+#include <string_view>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -22,6 +26,8 @@ bool out_flush();
 // Whether a write to standard output has failed, and with which error.
 bool out_failed();
 int out_error();
+// Whether the failed write met a reader that had gone away (a closed pipe).
+bool out_reader_gone();
 
 // When standard output is a terminal, text from outside the program (every
 // %s argument) shows its control bytes as '?', so that none of them can
@@ -65,43 +71,64 @@ char* make_room(size_t length);
 // Writes bytes that do not fit the buffer, after what is buffered.
 void put_large(const char* bytes, size_t length);
 
-enum class Conversion : unsigned char { literal, s, d, u, lu, none };
+enum class Conversion : unsigned char { literal, s, d, u, lu };
 
+// A literal run of the format, or one conversion.
 struct Field {
     Conversion conversion = Conversion::literal;
     bool left = false;
     bool zero = false;
     size_t width = 0;
-    size_t begin = 0;   // a literal's text in the format
+    size_t begin = 0;     // a literal's text in the format
     size_t length = 0;
+    size_t argument = 0;  // the argument that a conversion takes
+    size_t room = 0;      // the most bytes the field writes, but for a text's own
 };
 
 constexpr size_t max_width = 255;
+constexpr size_t max_digits_int = 11;  // "-2147483648"
+constexpr size_t max_digits_long = 20;
 
-// Splits a format into literal runs and conversions, writing them to
-// `fields` unless it is null. Returns their number, or -1 for a format that
-// the formatter does not take.
-consteval long parse_format(const char* text, size_t length, Field* fields)
+// Each field takes at least one character of the format, so a format of
+// N characters has at most N fields.
+template <size_t N>
+struct ParsedFormat {
+    std::array<Field, N> fields{};
+    size_t field_count = 0;
+    size_t argument_count = 0;
+    size_t room = 0;     // of the whole call, but for the texts' own bytes
+    bool taken = true;   // false for a format that the formatter does not take
+};
+
+template <FormatText F>
+consteval ParsedFormat<F.length> parse_format()
 {
-    long count = 0;
+    ParsedFormat<F.length> format;
+    const char* text = F.text;
     size_t i = 0;
-    while (i < length) {
+    while (i < F.length) {
         Field field;
-        if (text[i] != '%' || (i + 1 < length && text[i + 1] == '%')) {
-            bool percent = text[i] == '%';
-            field.begin = percent ? i + 1 : i;
-            i = percent ? i + 2 : i + 1;
-            while (!percent && i < length && text[i] != '%')
+        if (text[i] != '%') {
+            field.begin = i;
+            while (i < F.length && text[i] != '%')
                 ++i;
-            field.length = percent ? 1 : i - field.begin;
+            field.length = i - field.begin;
+            field.room = field.length;
+        } else if (i + 1 < F.length && text[i + 1] == '%') {
+            field.begin = i + 1;
+            field.length = 1;
+            field.room = 1;
+            i += 2;
         } else {
-            for (++i; i < length && (text[i] == '-' || text[i] == '0'); ++i)
+            for (++i; i < F.length && (text[i] == '-' || text[i] == '0'); ++i)
                 (text[i] == '-' ? field.left : field.zero) = true;
-            for (; i < length && text[i] >= '0' && text[i] <= '9'; ++i)
+            for (; i < F.length && text[i] >= '0' && text[i] <= '9'; ++i)
                 field.width = field.width * 10 + static_cast<size_t>(text[i] - '0');
-            if (field.width > max_width || i == length)
-                return -1;
-            if (text[i] == 'l' && i + 1 < length && text[i + 1] == 'u') {
+            if (field.width > max_width || i == F.length) {
+                format.taken = false;
+                return format;
+            }
+            if (text[i] == 'l' && i + 1 < F.length && text[i + 1] == 'u') {
                 field.conversion = Conversion::lu;
                 ++i;
             } else if (text[i] == 's' && !field.zero) {
@@ -111,127 +138,95 @@ consteval long parse_format(const char* text, size_t length, Field* fields)
             } else if (text[i] == 'u') {
                 field.conversion = Conversion::u;
             } else {
-                return -1;
+                format.taken = false;
+                return format;
             }
             ++i;
+            size_t digits = field.conversion == Conversion::lu ? max_digits_long : max_digits_int;
+            field.room = field.conversion == Conversion::s || field.width > digits ? field.width : digits;
+            field.argument = format.argument_count++;
         }
-        if (fields != nullptr)
-            fields[count] = field;
-        ++count;
+        format.room += field.room;
+        format.fields[format.field_count++] = field;
     }
-    return count;
+    return format;
 }
 
 template <FormatText F>
-inline constexpr long field_count = parse_format(F.text, F.length, nullptr);
+inline constexpr auto format_of = parse_format<F>();
 
-template <FormatText F>
-consteval auto parse_fields()
-{
-    std::array<Field, field_count<F>> fields{};
-    parse_format(F.text, F.length, fields.data());
-    return fields;
-}
-
-template <FormatText F>
-inline constexpr auto fields_of = parse_fields<F>();
+// The type that a number conversion writes from.
+template <Conversion C>
+using number_type = std::conditional_t<C == Conversion::d, int,
+                                       std::conditional_t<C == Conversion::u, unsigned, unsigned long>>;
 
 template <class T>
-consteval Conversion conversion_of()
-{
-    if constexpr (std::is_same_v<T, const char*> || std::is_same_v<T, char*>)
-        return Conversion::s;
-    else if constexpr (std::is_same_v<T, int>)
-        return Conversion::d;
-    else if constexpr (std::is_same_v<T, unsigned>)
-        return Conversion::u;
-    else if constexpr (std::is_same_v<T, unsigned long>)
-        return Conversion::lu;
-    else
-        return Conversion::none;
-}
+constexpr bool is_character_type =
+    std::is_same_v<T, char> || std::is_same_v<T, wchar_t> || std::is_same_v<T, char8_t>
+    || std::is_same_v<T, char16_t> || std::is_same_v<T, char32_t>;
 
-// Whether the arguments are, in number and exact type, those that the
-// format's conversions take.
-template <FormatText F, class... Args>
-consteval bool arguments_match()
+// Whether an argument of type T fits a conversion: text for %s; for a
+// number, an integer type (not bool, not a character) whose every value
+// the conversion's type holds.
+template <class T, Conversion C>
+consteval bool argument_fits()
 {
-    if constexpr (field_count<F> < 0) {
+    using U = std::remove_cvref_t<T>;
+    if constexpr (C == Conversion::s) {
+        return std::is_convertible_v<const T&, std::string_view>;
+    } else if constexpr (!std::is_integral_v<U> || std::is_same_v<U, bool> || is_character_type<U>) {
         return false;
     } else {
-        constexpr Conversion given[] = {conversion_of<Args>()..., Conversion::literal};
-        size_t taken = 0;
-        for (const Field& field : fields_of<F>) {
-            if (field.conversion == Conversion::literal)
-                continue;
-            if (taken == sizeof...(Args) || given[taken] != field.conversion)
-                return false;
-            ++taken;
-        }
-        return taken == sizeof...(Args);
+        using Target = number_type<C>;
+        return std::in_range<Target>(std::numeric_limits<U>::min())
+               && std::in_range<Target>(std::numeric_limits<U>::max());
     }
 }
 
-// The argument that each field takes.
-template <FormatText F>
-consteval auto parse_argument_indexes()
+template <FormatText F, class Arguments, size_t... I>
+consteval bool each_argument_fits(std::index_sequence<I...>)
 {
-    std::array<size_t, field_count<F>> indexes{};
-    size_t taken = 0;
-    for (size_t i = 0; i < indexes.size(); ++i)
-        indexes[i] = fields_of<F>[i].conversion == Conversion::literal ? 0 : taken++;
-    return indexes;
-}
-
-template <FormatText F>
-inline constexpr auto argument_index = parse_argument_indexes<F>();
-
-// The most bytes that a call can write, but for the text of its strings.
-template <FormatText F>
-consteval size_t parse_fixed_room()
-{
-    size_t room = 0;
-    for (const Field& field : fields_of<F>) {
-        size_t digits = field.conversion == Conversion::lu ? 20 : 11;
-        if (field.conversion == Conversion::literal)
-            room += field.length;
-        else if (field.conversion == Conversion::s)
-            room += field.width;
+    constexpr auto& format = format_of<F>;
+    return ([] {
+        constexpr Field field = format.fields[I];
+        if constexpr (field.conversion == Conversion::literal)
+            return true;
         else
-            room += field.width > digits ? field.width : digits;
-    }
-    return room;
+            return argument_fits<std::tuple_element_t<field.argument, Arguments>, field.conversion>();
+    }() && ...);
 }
 
+} // namespace output
+
+// A format that the formatter takes.
 template <FormatText F>
-inline constexpr size_t fixed_room = parse_fixed_room<F>();
+concept TakenFormat = output::format_of<F>.taken;
 
-struct Text {
-    const char* bytes;
-    size_t length;
-};
+// Arguments that fit the format's conversions, in number and type.
+template <FormatText F, class... Args>
+concept ArgumentsFit =
+    TakenFormat<F> && sizeof...(Args) == output::format_of<F>.argument_count
+    && output::each_argument_fits<F, std::tuple<Args...>>(std::make_index_sequence<output::format_of<F>.field_count>{});
 
-inline Text prepare(const char* text)
+namespace output {
+
+// An argument as the fields take it: text as a view, numbers as they are.
+template <class T>
+inline auto prepare(const T& argument)
 {
-    return {text, std::strlen(text)};
+    if constexpr (std::is_convertible_v<const T&, std::string_view>)
+        return std::string_view(argument);
+    else
+        return argument;
 }
 
 template <class T>
-    requires(!std::is_pointer_v<T>)
-inline T prepare(T value)
+inline size_t text_length(const T& value)
 {
-    return value;
-}
-
-inline size_t text_length(const Text& text)
-{
-    return text.length;
-}
-
-template <class T>
-inline size_t text_length(const T&)
-{
-    return 0;
+    if constexpr (std::is_same_v<T, std::string_view>)
+        return value.size();
+    else
+        return 0;
 }
 
 inline constexpr char digit_pairs[] =
@@ -289,27 +284,27 @@ inline char* put_number(char* out, uint64_t magnitude, bool negative)
     return out + total;
 }
 
-inline void copy_text(char* out, const Text& text)
+inline void copy_text(char* out, std::string_view text)
 {
     if (!terminal) {
-        std::memcpy(out, text.bytes, text.length);
+        std::memcpy(out, text.data(), text.size());
         return;
     }
-    for (size_t i = 0; i < text.length; ++i) {
-        unsigned char c = static_cast<unsigned char>(text.bytes[i]);
+    for (size_t i = 0; i < text.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
         out[i] = is_control_byte(c) ? '?' : static_cast<char>(c);
     }
 }
 
 template <Field F, class T>
-inline char* put_value(char* out, T value)
+inline char* put_value(char* out, const T& value)
 {
     if constexpr (F.conversion == Conversion::s) {
-        size_t total = value.length > F.width ? value.length : F.width;
+        size_t total = value.size() > F.width ? value.size() : F.width;
         std::memset(out, ' ', F.width);
-        copy_text(F.left ? out : out + (total - value.length), value);
+        copy_text(F.left ? out : out + (total - value.size()), value);
         return out + total;
-    } else if constexpr (F.conversion == Conversion::d) {
+    } else if constexpr (std::is_signed_v<T>) {
         uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
         return put_number<F>(out, magnitude, value < 0);
     } else {
@@ -322,12 +317,12 @@ inline char* put_fields(char* out, std::index_sequence<I...>, const Values& valu
 {
     (
         [&] {
-            constexpr Field field = fields_of<F>[I];
+            constexpr Field field = format_of<F>.fields[I];
             if constexpr (field.conversion == Conversion::literal) {
                 std::memcpy(out, F.text + field.begin, field.length);
                 out += field.length;
             } else {
-                out = put_value<field>(out, std::get<argument_index<F>[I]>(values));
+                out = put_value<field>(out, std::get<field.argument>(values));
             }
         }(),
         ...);
@@ -337,7 +332,7 @@ inline char* put_fields(char* out, std::index_sequence<I...>, const Values& valu
 template <FormatText F, class Values>
 inline char* put_all(char* out, const Values& values)
 {
-    return put_fields<F>(out, std::make_index_sequence<fields_of<F>.size()>{}, values);
+    return put_fields<F>(out, std::make_index_sequence<format_of<F>.field_count>{}, values);
 }
 
 // A call whose text is larger than the buffer: formatted apart, then
@@ -353,12 +348,13 @@ template <FormatText F, class Values>
 } // namespace output
 
 template <FormatText F, class... Args>
-    requires(output::arguments_match<F, Args...>())
-inline void out_printf(Args... args)
+    requires ArgumentsFit<F, Args...>
+inline void out_printf(const Args&... args)
 {
     auto values = std::make_tuple(output::prepare(args)...);
     size_t room = std::apply(
-        [](const auto&... value) { return (output::fixed_room<F> + ... + output::text_length(value)); }, values);
+        [](const auto&... value) { return (output::format_of<F>.room + ... + output::text_length(value)); },
+        values);
     char* out = output::cursor;
     if (room > static_cast<size_t>(output::buffer_end - out)) {
         out = output::make_room(room);
@@ -373,17 +369,18 @@ inline void out_printf(Args... args)
 // Formats into `out`, which has room for the text, and returns its end:
 // for a text that is made once and written many times.
 template <FormatText F, class... Args>
-    requires(output::arguments_match<F, Args...>())
-inline char* format_to(char* out, Args... args)
+    requires ArgumentsFit<F, Args...>
+inline char* format_into(char* out, const Args&... args)
 {
     return output::put_all<F>(out, std::make_tuple(output::prepare(args)...));
 }
 
-// Writes the first `length` bytes of a text made by format_to; the whole
+// Writes the first `length` bytes of a text made by format_into; the whole
 // array is copied, which is cheaper than copying a length known only now.
 template <size_t N>
 inline void out_text(const char (&text)[N], size_t length)
 {
+    static_assert(N <= output::buffer_size, "a text that is made once fits the output buffer");
     char* out = output::cursor;
     if (N > static_cast<size_t>(output::buffer_end - out))
         out = output::make_room(N);

@@ -4,9 +4,10 @@
 #include <cstdio>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "platform/fake_system.h"
-#include "platform/output.h"
+#include "io/output.h"
 
 namespace {
 
@@ -56,26 +57,51 @@ TEST(OutPrintf, SeveralFieldsAndPlainText)
                                   "  07/02/100 ");
 }
 
-// A wrong argument type or count, or a conversion that the formatter does
-// not know, does not compile.
+// A format that the formatter does not take, or arguments that do not fit
+// it, do not compile. A number fits when every value of its type fits the
+// conversion's type (int, unsigned, unsigned long).
 template <FormatText F, class... Args>
 concept formats = requires(Args... args) { out_printf<F>(args...); };
 
+static_assert(TakenFormat<"%d %u %lu %s %% %-05d %255s">);
+static_assert(!TakenFormat<"%x">);
+static_assert(!TakenFormat<"%ld">);
+static_assert(!TakenFormat<"%">);
+static_assert(!TakenFormat<"%5">);
+static_assert(!TakenFormat<"%05s">);
+static_assert(!TakenFormat<"%256d">);
+
 static_assert(formats<"%d %u %lu %s", int, unsigned, unsigned long, const char*>);
-static_assert(formats<"%s", char*>);
 static_assert(formats<"no conversion">);
+static_assert(formats<"%d %d %d %d %d", short, int8_t, int16_t, uint8_t, uint16_t>);
+static_assert(formats<"%u %u %u", uint8_t, uint16_t, unsigned short>);
+static_assert(formats<"%lu %lu %lu", uint16_t, uint32_t, unsigned>);
+static_assert(formats<"%s %s %s %s", char*, std::string, std::string_view, char[4]>);
 static_assert(!formats<"%d", unsigned>);
-static_assert(!formats<"%d", short>);
+static_assert(!formats<"%d", long long>);
+static_assert(!formats<"%d", uint32_t>);
+static_assert(!formats<"%d", bool>);
+static_assert(!formats<"%d", char>);
+static_assert(!formats<"%d", double>);
+static_assert(!formats<"%u", int>);
+static_assert(!formats<"%u", int16_t>);
+static_assert(!formats<"%u", uint64_t>);
+static_assert(!formats<"%lu", int>);
+static_assert(!formats<"%lu", long>);
+static_assert(!formats<"%s", int>);
+static_assert(!formats<"%s", char>);
 static_assert(!formats<"%d">);
 static_assert(!formats<"%d", int, int>);
-static_assert(!formats<"%u", unsigned long>);
-static_assert(!formats<"%lu", unsigned>);
-static_assert(!formats<"%s", int>);
-static_assert(!formats<"%05s", const char*>);
 static_assert(!formats<"%x", int>);
-static_assert(!formats<"%ld", long>);
-static_assert(!formats<"%", int>);
-static_assert(!formats<"%5", int>);
+
+TEST(OutPrintf, EveryIntegerTypeThatFits)
+{
+    fake_take_output();
+    out_printf<"%d %d %d|%u %u|%lu %lu|%s">(int8_t{-128}, uint16_t{65535}, int16_t{-32768}, uint8_t{255},
+                                            uint16_t{40000}, uint32_t{4294967295u}, uint16_t{7},
+                                            std::string_view("view"));
+    EXPECT_EQ(fake_take_output(), "-128 65535 -32768|255 40000|4294967295 7|view");
+}
 
 TEST(OutPrintf, LongOutputPassesThroughTheBuffer)
 {

@@ -1,0 +1,36 @@
+// The directory search by file control block, built on the system layer's
+// list of a directory's files: what DOS's functions 11h and 12h give.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "platform/platform.h"
+
+constexpr size_t fcb_size = 37;
+constexpr size_t fcb_drive = 0;     // 1 = A ... 26 = Z
+constexpr size_t fcb_name = 1;      // 8 bytes, blank-filled, '?' matches any
+constexpr size_t fcb_type = 9;      // 3 bytes, likewise
+constexpr size_t transfer_area_size = 128;
+constexpr size_t search_record_size = 32;
+constexpr int search_none = 0xFF;
+
+// One file name as the search presents it: name and type, upper case,
+// blank-filled.
+struct ShortName {
+    unsigned char bytes[dos_name_size + dos_type_size];
+};
+
+// The upper-cased, blank-filled form of a file name that has the 8.3 form:
+// a name of 1 to 8 characters, and a type of 1 to 3 after a single '.',
+// each of them printable ASCII other than a blank, '\', ':', '*' or '?'.
+bool to_short_name(const char* file_name, ShortName& name);
+
+void set_transfer_area(unsigned char* area);
+// Searches the given directory (empty: the current one) of the drive that
+// the block names for regular files whose 8.3 name matches the block: the
+// file's own name, or else its short name. Matches come once each, in the
+// order of their blank-filled 8+3 names. Each result other than
+// search_none is the record number in the transfer area of the entry found.
+int search_first(const unsigned char* fcb, const std::string& directory);
+int search_next(const unsigned char* fcb);
