@@ -94,6 +94,29 @@ static_assert(!formats<"%d">);
 static_assert(!formats<"%d", int, int>);
 static_assert(!formats<"%x", int>);
 
+// The room that a call makes in the buffer holds the widest text that it
+// can write: the widest number of each field, the literal runs and '%%'.
+template <FormatText F, class... Args>
+void expect_room_holds(Args... widest)
+{
+    char text[1024];
+    int written = std::snprintf(text, sizeof text, F.text, widest...);
+    size_t strings = (size_t{0} + ... + output::text_length(output::prepare(widest)));
+    EXPECT_GE(output::format_of<F>.room + strings, static_cast<size_t>(written)) << F.text;
+}
+
+TEST(OutPrintf, TheRoomOfACallHoldsItsWidestText)
+{
+    expect_room_holds<"%d">(INT_MIN);
+    expect_room_holds<"%-5d|%05d">(INT_MIN, INT_MIN);
+    expect_room_holds<"%u %2u">(UINT_MAX, UINT_MAX);
+    expect_room_holds<"%lu %-7lu">(ULONG_MAX, ULONG_MAX);
+    expect_room_holds<"%0255d">(1);
+    expect_room_holds<"100%% of %s%%">("all");
+    expect_room_holds<"%%%%%%">();
+    expect_room_holds<"[%12s] %5u  ">("NAME", 65535u);
+}
+
 TEST(OutPrintf, EveryIntegerTypeThatFits)
 {
     fake_take_output();
