@@ -10,7 +10,7 @@ if(WIN32)
   set(windows_texts ${CMAKE_BINARY_DIR}/README.txt ${CMAKE_BINARY_DIR}/LICENSE.txt ${CMAKE_BINARY_DIR}/vokt.txt)
   add_custom_command(
     OUTPUT ${windows_texts}
-    COMMAND ${CMAKE_COMMAND} -DINPUT=${CMAKE_SOURCE_DIR}/README.md -DOUTPUT=${CMAKE_BINARY_DIR}/README.txt
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${CMAKE_SOURCE_DIR}/doc/README-windows.txt -DOUTPUT=${CMAKE_BINARY_DIR}/README.txt
             -P ${CMAKE_SOURCE_DIR}/cmake/crlf.cmake
     COMMAND ${CMAKE_COMMAND} -DINPUT=${CMAKE_SOURCE_DIR}/LICENSE -DOUTPUT=${CMAKE_BINARY_DIR}/LICENSE.txt
             -P ${CMAKE_SOURCE_DIR}/cmake/crlf.cmake
@@ -18,7 +18,7 @@ if(WIN32)
             > ${CMAKE_BINARY_DIR}/vokt.1.txt
     COMMAND ${CMAKE_COMMAND} -DINPUT=${CMAKE_BINARY_DIR}/vokt.1.txt -DOUTPUT=${CMAKE_BINARY_DIR}/vokt.txt
             -P ${CMAKE_SOURCE_DIR}/cmake/crlf.cmake
-    DEPENDS README.md LICENSE doc/vokt.1 cmake/crlf.cmake
+    DEPENDS doc/README-windows.txt LICENSE doc/vokt.1 cmake/crlf.cmake
     COMMENT "Texts of the Windows package")
   add_custom_target(vokt_windows_texts ALL DEPENDS ${windows_texts})
   install(TARGETS vokt RUNTIME DESTINATION .)
@@ -46,8 +46,9 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "vokt maintainers <maintainers@users.noreply.c-seed-6e73ceae.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_DESCRIPTION "vokt lists the directories of LBR libraries, the archive format of CP/M
-and early MS-DOS: the members with their sizes, first sectors and stamps,
-and the totals, after checking the directory and its CRC.")
+and early MS-DOS, after checking the directory and its CRC: each member
+with its size, and for libraries that carry dates its first sector and
+stamps too, then the totals.")
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 

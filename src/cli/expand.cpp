@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <string_view>
 
 #include "cli/names.h"
 #include "io/search.h"
@@ -10,7 +11,7 @@ namespace {
 
 constexpr char all_files[] = "*.*";
 constexpr int first_drive = 'A';
-constexpr int last_drive = 'P';
+constexpr int last_drive = 'Z';
 
 size_t drive_prefix_length(const std::string& text)
 {
@@ -39,9 +40,14 @@ void append_search_field(const unsigned char* field, size_t size, char* text, si
         text[length++] = static_cast<char>(field[i] & 0x7F);
 }
 
+bool same_letter(char a, char b)
+{
+    return ascii_upper(a) == ascii_upper(b);
+}
+
 // Compares the directory parts of an exclusion pattern and a name, from
-// `p` and `n` up to the last separator of each: equal as text, with '/'
-// and '\' the same. Leaves `p` and `n` on the file names.
+// `p` and `n` up to the last separator of each: equal without regard to
+// case, with '/' and '\' the same. Leaves `p` and `n` on the file names.
 bool same_directory(const std::string& pattern, size_t& p, const std::string& name, size_t& n)
 {
     size_t pattern_end = file_name_start(pattern);
@@ -49,9 +55,44 @@ bool same_directory(const std::string& pattern, size_t& p, const std::string& na
     if (pattern_end - p != name_end - n)
         return false;
     for (; p < pattern_end; ++p, ++n)
-        if (pattern[p] != name[n] && !(is_path_separator(pattern[p]) && is_path_separator(name[n])))
+        if (!same_letter(pattern[p], name[n]) && !(is_path_separator(pattern[p]) && is_path_separator(name[n])))
             return false;
     return true;
+}
+
+// One field of a file name, its name or its type, matched as the search
+// matches it: '?' takes one character or the end of the field, '*' the
+// rest of the field, any other character must be the same letter.
+bool field_matches(std::string_view pattern, std::string_view name)
+{
+    size_t n = 0;
+    for (char c : pattern) {
+        if (c == '*')
+            return true;
+        if (c == '?') {
+            if (n < name.size())
+                ++n;
+            continue;
+        }
+        if (n == name.size() || !same_letter(c, name[n]))
+            return false;
+        ++n;
+    }
+    return n == name.size();
+}
+
+// A file name split at its last '.' into name and type; no '.', no type.
+struct Fields {
+    std::string_view name;
+    std::string_view type;
+};
+
+Fields fields_of(std::string_view file_name)
+{
+    size_t dot = file_name.rfind('.');
+    if (dot == std::string_view::npos)
+        return {file_name, {}};
+    return {file_name.substr(0, dot), file_name.substr(dot + 1)};
 }
 
 void expand_wildcard(const std::string& word, int start_drive, std::vector<std::string>& expanded)
@@ -164,37 +205,19 @@ bool match_exclusion(const std::string& pattern, const std::string& name, int st
     bool pattern_drive = has_drive_prefix(pattern);
     bool name_drive = has_drive_prefix(name);
     if (name_drive && !pattern_drive) {
-        if (name[0] - first_drive != start_drive)
+        if (ascii_upper(name[0]) - first_drive != start_drive)
             return false;
         n = 2;
     } else if (pattern_drive && !name_drive) {
-        if (pattern[0] - first_drive != start_drive)
+        if (ascii_upper(pattern[0]) - first_drive != start_drive)
             return false;
         p = 2;
     }
     if (!same_directory(pattern, p, name, n))
         return false;
-    for (;;) {
-        if (p == pattern.size())
-            return n == name.size();
-        char c = pattern[p];
-        if (c == '*') {
-            p = pattern.find('.', p);
-            p = p == std::string::npos ? pattern.size() : p + 1;
-            n = name.find('.', n);
-            n = n == std::string::npos ? name.size() : n + 1;
-        } else if (c == '?') {
-            if (n == name.size() || name[n] == '.')
-                return false;
-            ++p;
-            ++n;
-        } else {
-            if (n == name.size() || name[n] != c)
-                return false;
-            ++p;
-            ++n;
-        }
-    }
+    Fields wanted = fields_of(std::string_view(pattern).substr(p));
+    Fields given = fields_of(std::string_view(name).substr(n));
+    return field_matches(wanted.name, given.name) && field_matches(wanted.type, given.type);
 }
 
 int expand_arguments(std::vector<std::string>& words)

@@ -48,8 +48,11 @@ std::string complete_name(const std::string& word)
 
 bool has_library_type(const std::string& name)
 {
-    size_t dot = name.find('.', file_name_start(name));
-    return dot != std::string::npos && name.compare(dot, 4, library_type) == 0;
+    size_t start = file_name_start(name);
+    size_t first_dot = name.find('.', start);
+    size_t last_dot = name.rfind('.');
+    auto begins_with_type = [&](size_t dot) { return name.compare(dot, 4, library_type) == 0; };
+    return first_dot != std::string::npos && (begins_with_type(first_dot) || begins_with_type(last_dot));
 }
 
 bool accept_names(const std::vector<std::string>& words)

@@ -14,7 +14,8 @@ extern int name_count;
 // has no type.
 std::string complete_name(const std::string& word);
 // Whether the file name of a completed name has the type LBR: its text from
-// the first '.' begins with ".LBR".
+// its first '.' begins with ".LBR" (ONE.LBR.OLD), or its text from its last
+// '.' does (ZCPR3.3.LBR).
 bool has_library_type(const std::string& name);
 // Where the file name of a name begins: after its drive prefix and its
 // directory part, the text up to the last '/' or '\'.

@@ -43,7 +43,7 @@ void list_full()
         out_printf<"\n%-12s %7lu   %6u  %5u">(i == 0 ? directory_label : name, shown_bytes, entry.length,
                                                entry.index);
         print_stamps(entry);
-        used_bytes += member_bytes(entry);
+        used_bytes += shown_bytes;
     });
     out_printf<"\n">();
     print_totals(used_bytes, totals);

@@ -65,7 +65,12 @@ TEST(BuildFcb, Table)
         {"b:sub\\ABCDEFGHIJKLM*.L*", 2, "ABCDEFGH", "L??"},
         {"b:\\*.lbr", 2, "????????", "LBR"},
         {"p:sub/*.lbr", 16, "????????", "LBR"},
-        {"q:*.lbr", 0, "", ""},
+        // Every drive letter names a drive here, as in names; on POSIX
+        // only A has files.
+        {"q:*.lbr", 17, "????????", "LBR"},
+        {"z:*.lbr", 26, "????????", "LBR"},
+        {"[:*.lbr", 0, "", ""},
+        {"@:*.lbr", 0, "", ""},
         {"1:*.lbr", 0, "", ""},
         {"a b*.lbr", 0, "", ""},
         {"ab*.l\x01r", 0, "", ""},
@@ -117,7 +122,8 @@ TEST(MatchExclusion, Table)
         bool match;
     } cases[] = {
         {"*.LBR", "FOO.LBR", 0, true},
-        {"*.lbr", "FOO.LBR", 0, false},
+        {"*.lbr", "FOO.LBR", 0, true},
+        {"foo.lbr", "FOO.LBR", 0, true},
         {"F?O.LBR", "FXO.LBR", 0, true},
         {"F?O.LBR", "FO.LBR", 0, false},
         {"A*B.LBR", "AXYZ.LBR", 0, true},
@@ -128,24 +134,48 @@ TEST(MatchExclusion, Table)
         {"FOO.LBR", "B:FOO.LBR", 0, false},
         {"A:FOO.LBR", "FOO.LBR", 0, true},
         {"A:FOO.LBR", "FOO.LBR", 1, false},
-        {"b:*.*", "B:X.LBR", 1, false},
+        {"b:*.*", "B:X.LBR", 1, true},
+        {"b:*.*", "B:X.LBR", 0, true},
         {"B:*.*", "B:X.LBR", 1, true},
         {"", "FOO.LBR", 0, false},
         {"FOO.LBR", "FOO.LBRX", 0, false},
         // '?' never stands for the '.'.
         {"FOO?LBR", "FOO.LBR", 0, false},
         {"*?LBR", "FOO.LBR", 0, false},
-        // A lower-case letter names no drive.
-        {"a:FOO.LBR", "FOO.LBR", 0, false},
-        {"FOO.LBR", "a:FOO.LBR", 0, false},
-        // Directory parts must be equal, '/' and '\' alike, letters as
-        // typed; wildcards there are plain text.
+        // A lower-case letter names a drive as an upper-case one does.
+        {"a:FOO.LBR", "FOO.LBR", 0, true},
+        {"FOO.LBR", "a:FOO.LBR", 0, true},
+        {"b:FOO.LBR", "FOO.LBR", 0, false},
+        // Each field as the search matches it: '?' takes one character or
+        // the end of its field, '*' the rest of its field.
+        {"L13?.LBR", "L13.LBR", 0, true},
+        {"L13?.LBR", "L130.LBR", 0, true},
+        {"L13?.LBR", "L2.LBR", 0, false},
+        {"L13?.LBR", "L1300.LBR", 0, false},
+        {"L?.L?R", "L.LBR", 0, true},
+        {"L??.LBR", "LBRX.LBR", 0, false},
+        {"*.L?", "FOO.L", 0, true},
+        {"*.L??", "FOO.LBR", 0, true},
+        {"*.L??", "FOO.LBRX", 0, false},
+        {"A*", "AXYZ", 0, true},
+        {"*.?", "FOO", 0, true},
+        // Names of any length, split at the last '.'.
+        {"LONGERNAME.LBR", "LONGERNAME.LBR", 0, true},
+        {"LONGERNA.LBR", "LONGERNAME.LBR", 0, false},
+        {"*.LBR", "ZCPR3.3.LBR", 0, true},
+        {"ZCPR3.*", "ZCPR3.3.LBR", 0, false},
+        {"ZCPR3.3.*", "ZCPR3.3.LBR", 0, true},
+        {"*", "", 0, true},
+        {"", "", 0, true},
+        // Directory parts must be equal, '/' and '\' alike, letters in
+        // either case; wildcards there are plain text.
         {"X.LBR", "sub/X.LBR", 0, false},
         {"*.LBR", "sub/X.LBR", 0, false},
         {"*.LBR", "../sub/X.LBR", 0, false},
         {"sub\\X.LBR", "sub/X.LBR", 0, true},
         {"sub/*.LBR", "sub\\X.LBR", 0, true},
-        {"SUB/X.LBR", "sub/X.LBR", 0, false},
+        {"SUB/X.LBR", "sub/X.LBR", 0, true},
+        {"SUB/X.LBR", "subdir/X.LBR", 0, false},
         {"s?b/X.LBR", "sub/X.LBR", 0, false},
         {"../sub/*.*", "../sub/X.LBR", 0, true},
         {"A:sub/*.LBR", "sub/X.LBR", 0, true},
@@ -180,7 +210,9 @@ TEST(ExpandArguments, EdgeCases)
         {"*.LBR b:*.lbr one !TWO.LBR", "ONE.LBR THREE.LBR B:X.LBR B:Y.LBR one"},
         {"!TWO.LBR", "ONE.LBR README.TXT THREE.LBR"},
         {"!*.TXT *.LBR", "ONE.LBR THREE.LBR TWO.LBR ONE.LBR THREE.LBR TWO.LBR"},
-        {"*.LBR !two.lbr", "ONE.LBR THREE.LBR TWO.LBR"},
+        {"*.LBR !two.lbr", "ONE.LBR THREE.LBR"},
+        {"one !ONE.LBR two !TWO", "one"},
+        {"b:*.lbr !b:x.lbr", "B:Y.LBR"},
         {"*.LBR !TWO.LBR !ONE.LBR", "THREE.LBR"},
         {"T*.LBR", "THREE.LBR TWO.LBR"},
         {"*.DOC", ""},

@@ -53,6 +53,9 @@ TEST(Expansion, WildcardsAndExclusions)
         // An exclusion compares directory parts before file names.
         {{"sub/*.lbr", "!X.LBR"}, listings({"SUB/X.LBR"}), 0},
         {{"sub/*.lbr", "!sub\\X.LBR"}, usage_text, 0},
+        {{"sub/*.lbr", "!SUB/X.LBR"}, usage_text, 0},
+        {{"*.LBR", "!two.lbr"}, listings({"ONE.LBR", "THREE.LBR"}), 0},
+        {{"a:*.lbr", "!a:one.lbr", "!THREE.LBR"}, listings({"A:TWO.LBR"}), 0},
         {{"*.LBR", "sub/*.lbr", "!*.LBR"}, listings({"SUB/X.LBR"}), 0},
     };
     for (const Case& c : cases) {
@@ -106,6 +109,29 @@ TEST(Expansion, EveryPlainByteOfANameAndNoOther)
     for (char c : kept_out)
         write_file(dir / (std::string("B") + c + ".LBR"), small_library());
     expect_run(vokt(dir, {"*.LBR"}), expected, 0);
+}
+
+// An exclusion removes what the same pattern finds.
+TEST(Expansion, AnExclusionRemovesWhatItsPatternFinds)
+{
+    TempDir dir;
+    for (const char* name : {"L13.LBR", "L130.LBR", "L2.LBR"})
+        write_file(dir / name, small_library());
+    struct Case {
+        std::vector<std::string> words;
+        std::string out;
+    } cases[] = {
+        {{"L13?.LBR"}, listings({"L13.LBR", "L130.LBR"})},
+        {{"*.LBR", "!L13?.LBR"}, listings({"L2.LBR"})},
+        {{"*.lbr", "!l13.lbr"}, listings({"L130.LBR", "L2.LBR"})},
+        {{"!L1*.*"}, listings({"L2.LBR"})},
+        {{"*.LBR", "!L1*"}, listings({"L13.LBR", "L130.LBR", "L2.LBR"})},
+        {{"*.LBR", "!*.L"}, listings({"L13.LBR", "L130.LBR", "L2.LBR"})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(join(c.words));
+        expect_run(vokt(dir, c.words), c.out, 0);
+    }
 }
 
 TEST(Expansion, AWildcardMatching129LibrariesIsTooMany)

@@ -73,7 +73,7 @@ TEST(FullListing, WorkedExample)
 TEST(FullListing, StampColumnsSizesAndCounts)
 {
     TestEntry directory = directory_entry_of(2, january_1_2000);
-    directory.pad_count = 6;  // subtracted from the total, not from the line
+    directory.pad_count = 6;  // neither in the line nor in the total
     TestEntry created_2000 = member("NEW", "TXT", 4, 1);
     created_2000.create_date = january_1_2000;
     created_2000.create_time = packed_time(12, 0, 0);
@@ -98,8 +98,26 @@ TEST(FullListing, StampColumnsSizesAndCounts)
                    "\nHUGE.DAT     5120000    40000      8"
                    "\nZERO.DAT           0        0      9"
                    "\n"
-                   "\n5120734 bytes used;    6 active entries;     1 deleted;     0 empty.\n",
+                   "\n5120740 bytes used;    6 active entries;     1 deleted;     0 empty.\n",
                0);
+}
+
+// The bytes used are the sum of the Bytes column: the directory counts as
+// its line shows it, whatever its own pad byte holds.
+TEST(FullListing, BytesUsedAreTheSumOfTheBytesColumn)
+{
+    for (uint8_t pad : {1, 127, 255}) {
+        SCOPED_TRACE(pad);
+        TestEntry directory = directory_entry_of(1, 1);
+        directory.pad_count = pad;
+        expect_run(list_one({directory, member("A", "", 1, 2, 100)}, 1),
+                   full_header +
+                       "\ndirectory        128        1      0" + no_stamp + "  01/01/78 00:00:00"
+                       "\nA                156        2      1"
+                       "\n"
+                       "\n    284 bytes used;    2 active entries;     0 deleted;     2 empty.\n",
+                   0);
+    }
 }
 
 TEST(FullListing, DeletedMembersCountInWholeSectors)

@@ -19,7 +19,10 @@ TEST(Names, WrongFileTypeIsRefusedBeforeAnythingIsListed)
     for (std::vector<std::string> words : {std::vector<std::string>{"one.com"},
                                            {"good", "bad.com"},
                                            {"one."},
-                                           {"good", "x.lb"}}) {
+                                           {"good", "x.lb"},
+                                           {"zcpr3.3"},
+                                           {"x.lbx.lb"},
+                                           {"lbr.x"}}) {
         SCOPED_TRACE(join(words));
         expect_run(vokt(dir, words), filetype_message, 1);
     }
@@ -67,6 +70,8 @@ TEST(Names, CompletedUpperCaseNamesAreShownAndFound)
     std::filesystem::create_directories(dir / "sub/Deeper");
     write_file(dir / "one.lbr", small_library());
     write_file(dir / "sub/Deeper/Two.Lbr", small_library());
+    write_file(dir / "zcpr3.3.lbr", small_library());
+    write_file(dir / "ONE.LBR.OLD", small_library());
     struct Case {
         const char* word;
         const char* shown;
@@ -80,6 +85,9 @@ TEST(Names, CompletedUpperCaseNamesAreShownAndFound)
         {"sub/deeper/two", "SUB/DEEPER/TWO.LBR"},
         {"sub\\deeper\\two", "SUB\\DEEPER\\TWO.LBR"},
         {"a:sub/deeper/../../one", "A:SUB/DEEPER/../../ONE.LBR"},
+        // The type is the text from the first '.' or from the last.
+        {"zcpr3.3.lbr", "ZCPR3.3.LBR"},
+        {"one.lbr.old", "ONE.LBR.OLD"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.word);

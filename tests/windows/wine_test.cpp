@@ -1,4 +1,4 @@
-// vokt.exe under Wine, with drives A: and B: mapped to directories of the
+// vokt.exe under Wine, with drives A:, B: and R: mapped to directories of the
 // test's own and A: current. VOKT_EXE names the program; without it the
 // tests are skipped.
 #include <cstdlib>
@@ -28,6 +28,7 @@ protected:
         root = new TempDir;
         std::filesystem::create_directories(*root / "A");
         std::filesystem::create_directories(*root / "B");
+        std::filesystem::create_directories(*root / "R");
         std::filesystem::create_directories(*root / "prefix");
         // A server started first and kept up serves every run; started by a
         // run, it would hold that run's output pipes open for seconds.
@@ -36,6 +37,8 @@ protected:
         std::string devices = *root / "prefix/dosdevices";
         std::filesystem::create_directory_symlink(*root / "A", devices + "/a:");
         std::filesystem::create_directory_symlink(*root / "B", devices + "/b:");
+        std::filesystem::create_directory_symlink(*root / "R", devices + "/r:");
+        write_file(*root / "R/RONE.LBR", small_library());
         for (const char* name : {"ONE.LBR", "TWO.LBR", "THREE.LBR"})
             write_file(*root / ("A/" + std::string(name)), small_library());
         write_file(*root / "A/README.TXT", "text\r\n");
@@ -90,7 +93,10 @@ TEST_F(Wine, ExpansionWithRealDrives)
         {"*.LBR b:*.lbr one !TWO.LBR", listings("LOWER.LBR ONE.LBR THREE.LBR B:X.LBR B:Y.LBR ONE.LBR"), 0},
         {"!TWO.LBR !LOWER.LBR", filetype_message, 1},
         {"!*.TXT *.LBR", listings("LOWER.LBR ONE.LBR THREE.LBR TWO.LBR LOWER.LBR ONE.LBR THREE.LBR TWO.LBR"), 0},
-        {"*.LBR !two.lbr !LOWER.LBR", listings("ONE.LBR THREE.LBR TWO.LBR"), 0},
+        {"*.LBR !two.lbr !lower.lbr", listings("ONE.LBR THREE.LBR"), 0},
+        // Every drive letter that a name reaches, wildcards reach too.
+        {"r:*.lbr", listings("R:RONE.LBR"), 0},
+        {"R:*.LBR !r:rone.lbr", usage_text, 0},
         {"*.LBR !TWO.LBR !ONE.LBR !LOWER.LBR", listings("THREE.LBR"), 0},
         {"T*.LBR", listings("THREE.LBR TWO.LBR"), 0},
         {"*.DOC", usage_text, 0},
