@@ -13,16 +13,31 @@
 #include "words.h"
 
 #ifdef VOKT_BINARY
-// VOKT_TEST_WRAPPER, when set, is a command put before the program, such as
-// a valgrind command line; its words are separated by blanks.
-inline RunResult vokt(const TempDir& dir, std::vector<std::string> args)
+// The program's command line. VOKT_TEST_WRAPPER, when set, is a command put
+// before the program, such as a valgrind command line; its words are
+// separated by blanks.
+inline std::vector<std::string> vokt_command(std::vector<std::string> args)
 {
     args.insert(args.begin(), VOKT_BINARY);
     if (const char* wrapper = std::getenv("VOKT_TEST_WRAPPER")) {
         std::vector<std::string> prefix = split(wrapper);
         args.insert(args.begin(), prefix.begin(), prefix.end());
     }
-    return run_program(args, dir.path);
+    return args;
+}
+
+// The same as words for a shell, each quoted.
+inline std::string vokt_shell_command(const std::vector<std::string>& args)
+{
+    std::string command;
+    for (const std::string& word : vokt_command(args))
+        command += (command.empty() ? "'" : " '") + word + "'";
+    return command;
+}
+
+inline RunResult vokt(const TempDir& dir, const std::vector<std::string>& args)
+{
+    return run_program(vokt_command(args), dir.path);
 }
 #endif
 

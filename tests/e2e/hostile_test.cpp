@@ -70,16 +70,11 @@ TEST(Hostile, LongNamesAndOddBytesInWords)
     expect_run(vokt(dir, {"\x01*.lbr", "*\t.lbr"}), usage_text, 0);
 }
 
-std::string shell_quote(const std::string& text)
-{
-    return "'" + text + "'";
-}
-
 TEST(Hostile, OutputThatCannotBeWritten)
 {
     TempDir dir;
     write_file(dir / "ONE.LBR", small_library());
-    RunResult full = run_program({"/bin/sh", "-c", shell_quote(VOKT_BINARY) + " one > /dev/full"}, dir.path);
+    RunResult full = run_program({"/bin/sh", "-c", vokt_shell_command({"one"}) + " > /dev/full"}, dir.path);
     expect_run(full, "", 1, "vokt: cannot write standard output: No space left on device\n");
 }
 
@@ -105,7 +100,7 @@ TEST(Hostile, AReaderThatGoesAwayEndsTheRunQuietly)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.words.substr(0, 12));
         RunResult piped = run_program(
-            {"/bin/bash", "-c", shell_quote(VOKT_BINARY) + c.words + " | head -c 10; echo \" ${PIPESTATUS[0]}\""},
+            {"/bin/bash", "-c", vokt_shell_command(split(c.words)) + " | head -c 10; echo \" ${PIPESTATUS[0]}\""},
             dir.path);
         EXPECT_NE(std::find(c.outs.begin(), c.outs.end(), piped.out), c.outs.end()) << piped.out;
         EXPECT_EQ(piped.err, "");

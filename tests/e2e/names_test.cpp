@@ -57,10 +57,22 @@ TEST(Names, Exactly128NamesAreAllListed)
         expected += small_listing(name);
     }
     expect_run(vokt(dir, words), expected, 0);
+}
 
-    // One library open at a time: 16 open files are enough for 128.
-    std::vector<std::string> limited = {"/bin/sh", "-c", "ulimit -n 16 && exec \"$0\" \"$@\"", VOKT_BINARY};
-    limited.insert(limited.end(), words.begin(), words.end());
+// One library open at a time: 16 open files are enough for 128.
+TEST(Names, OneLibraryIsOpenAtATime)
+{
+    TempDir dir;
+    std::vector<std::string> words = numbered_words(128);
+    std::string expected;
+    for (const std::string& word : words) {
+        std::string name = "L" + word.substr(1) + ".LBR";
+        write_file(dir / name, small_library());
+        expected += small_listing(name);
+    }
+    std::vector<std::string> limited = {"/bin/sh", "-c", "ulimit -n 16 && exec \"$0\" \"$@\""};
+    for (const std::string& word : vokt_command(words))
+        limited.push_back(word);
     expect_run(run_program(limited, dir.path), expected, 0);
 }
 

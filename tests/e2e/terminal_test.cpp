@@ -80,10 +80,8 @@ TEST(Terminal, ControlBytesOfNamesShowAsQuestionMarks)
         SCOPED_TRACE(c.what);
         if (!c.library.empty())
             write_file(dir / "TERM.LBR", c.library);
-        std::vector<std::string> args = {VOKT_BINARY};
-        args.insert(args.end(), c.words.begin(), c.words.end());
         int status = c.what == std::string("missing name") ? 1 : 0;
-        expect_run(run_on_terminal(args, dir.path), crlf(c.on_terminal), status);
+        expect_run(run_on_terminal(vokt_command(c.words), dir.path), crlf(c.on_terminal), status);
         expect_run(vokt(dir, c.words), c.to_pipe, status);
     }
 }
@@ -98,9 +96,9 @@ TEST(Terminal, TheProgramsOwnTextIsUnchanged)
     write_file(dir / "BAD.LBR", library);
     std::string listing = small_listing("BAD.LBR");
     listing.replace(listing.find("HELLO"), 5, "HJLLO");
-    expect_run(run_on_terminal({VOKT_BINARY, "bad"}, dir.path),
+    expect_run(run_on_terminal(vokt_command({"bad"}), dir.path),
                crlf("Warning: Directory CRC error.\a\nDirectory seems to have 4 entries.\n" + listing), 0);
-    expect_run(run_on_terminal({VOKT_BINARY, "x.com"}, dir.path), crlf(filetype_message), 1);
+    expect_run(run_on_terminal(vokt_command({"x.com"}), dir.path), crlf(filetype_message), 1);
 }
 
 } // namespace
