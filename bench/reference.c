@@ -165,7 +165,8 @@ static void list_full(unsigned count)
         const unsigned char* e = directory + i * 32;
         unsigned length = word(e + 14), create = word(e + 18), update = word(e + 20);
         unsigned long bytes = length * 128UL;
-        bytes = e[26] > bytes ? 0 : bytes - e[26];
+        if (i != 0) /* the directory counts as its line shows it */
+            bytes = e[26] > bytes ? 0 : bytes - e[26];
         if (e[0] == 0xFE) {
             deleted_bytes += length * 128UL, ++deleted;
             continue;
@@ -178,7 +179,7 @@ static void list_full(unsigned count)
         put("\n", 1);
         if (i == 0) {
             put("directory    ", 13);
-            put_number(length * 128UL, 7, 0);
+            put_number(bytes, 7, 0);
         } else {
             put_padded(name, 12);
             put(" ", 1);

@@ -234,16 +234,18 @@ inline constexpr char digit_pairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-inline size_t digit_count(uint64_t value)
+template <class U>
+inline size_t digit_count(U value)
 {
     size_t digits = 1;
-    for (uint64_t power = 10; digits < 20 && value >= power; power *= 10)
+    for (U power = 10; digits < std::numeric_limits<U>::digits10 + 1 && value >= power; power *= 10)
         ++digits;
     return digits;
 }
 
 // Writes the digits of `value` so that the last one is just before `end`.
-inline void put_digits(char* end, uint64_t value)
+template <class U>
+inline void put_digits(char* end, U value)
 {
     while (value >= 100) {
         end -= 2;
@@ -256,15 +258,25 @@ inline void put_digits(char* end, uint64_t value)
         end[-1] = static_cast<char>('0' + value);
 }
 
-// With the '0' flag zeros go between the sign and the digits; '-' wins
-// over '0'.
-template <Field F>
-inline char* put_number(char* out, uint64_t magnitude, bool negative)
+consteval uint64_t power_of_ten(size_t exponent)
 {
-    if constexpr (F.zero && !F.left && F.width == 2) {
-        if (!negative && magnitude < 100) {
-            std::memcpy(out, digit_pairs + magnitude * 2, 2);
-            return out + 2;
+    uint64_t power = 1;
+    for (size_t i = 0; i < exponent; ++i)
+        power *= 10;
+    return power;
+}
+
+// With the '0' flag zeros go between the sign and the digits; '-' wins
+// over '0'. A number that fits its field, the usual case, fills it from
+// the right without counting its digits first.
+template <Field F, class U>
+inline char* put_number(char* out, U magnitude, bool negative)
+{
+    if constexpr (!F.left && F.width > 0 && F.width <= std::numeric_limits<U>::digits10) {
+        if (!negative && magnitude < power_of_ten(F.width)) {
+            std::memset(out, F.zero ? '0' : ' ', F.width);
+            put_digits(out + F.width, magnitude);
+            return out + F.width;
         }
     }
     size_t digits = digit_count(magnitude);
@@ -304,11 +316,15 @@ inline char* put_value(char* out, const T& value)
         std::memset(out, ' ', F.width);
         copy_text(F.left ? out : out + (total - value.size()), value);
         return out + total;
-    } else if constexpr (std::is_signed_v<T>) {
-        uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-        return put_number<F>(out, magnitude, value < 0);
     } else {
-        return put_number<F>(out, static_cast<uint64_t>(value), false);
+        // Digits are made in 32 bits for every type that fits them.
+        using U = std::conditional_t<(sizeof(T) <= 4), uint32_t, uint64_t>;
+        if constexpr (std::is_signed_v<T>) {
+            U magnitude = value < 0 ? U{0} - static_cast<U>(value) : static_cast<U>(value);
+            return put_number<F>(out, magnitude, value < 0);
+        } else {
+            return put_number<F>(out, static_cast<U>(value), false);
+        }
     }
 }
 

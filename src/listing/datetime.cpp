@@ -24,16 +24,22 @@ constexpr bool is_leap_year(uint32_t year)
     return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
 }
 
-// The stamps of a run come from few days: each day's record and text are
-// made the first time the day is shown and kept for the rest of the run.
-// Only the pages of the days shown are ever touched.
+// The stamps of a run come from few days and times: each day's record and
+// text, and each time's text, are made the first time they are shown and
+// kept for the rest of the run. Only the pages of those shown are ever
+// touched.
 struct DateStamp {
     DateRecord record;
     uint8_t length;  // 0 until the stamp is made
     char text[12];   // "  MM/DD/YYY " at most
 };
 
+struct TimeStamp {
+    char text[8];  // "HH:MM:SS", every field below 100; NUL until made
+};
+
 DateStamp date_stamps[UINT16_MAX + 1];
+TimeStamp time_stamps[UINT16_MAX + 1];
 
 } // namespace
 
@@ -84,5 +90,8 @@ void print_date(uint16_t day_number)
 void print_time(uint16_t packed_time)
 {
     decode_time(packed_time);
-    out_printf<"%02d:%02d:%02d">(time_record->hours, time_record->minutes, time_record->seconds);
+    TimeStamp& stamp = time_stamps[packed_time];
+    if (stamp.text[0] == '\0')
+        format_into<"%02d:%02d:%02d">(stamp.text, time_record->hours, time_record->minutes, time_record->seconds);
+    out_text(stamp.text, sizeof stamp.text);
 }

@@ -37,6 +37,48 @@ TEST(EntryNameToText, Table)
         EXPECT_EQ(name_text(c.bytes), c.text) << c.bytes;
 }
 
+// The rule, a byte at a time: a to z upper-cased, blanks in the name
+// skipped, the type ended by its first blank.
+std::string name_by_rule(const uint8_t* bytes)
+{
+    auto upper = [](uint8_t c) { return static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c); };
+    std::string text;
+    for (int i = 0; i < 8; ++i)
+        if (upper(bytes[i]) != ' ')
+            text += upper(bytes[i]);
+    if (bytes[8] != ' ') {
+        text += '.';
+        for (int i = 8; i < 11 && bytes[i] != ' '; ++i)
+            text += upper(bytes[i]);
+    }
+    return text;
+}
+
+// Every byte value in every place of a name, among letters, blanks and the
+// neighbours of a to z, in all 256 patterns of blanks.
+TEST(EntryNameToText, EveryByteInEveryPlace)
+{
+    const uint8_t fills[] = {'a', 'Z', '`', '{', '@', '[', 0x00, 0x7F, 0xE1, 0xFA};
+    uint8_t bytes[11];
+    char text[name_text_size];
+    for (unsigned blanks = 0; blanks < 256; ++blanks) {
+        for (uint8_t fill : fills) {
+            for (int place = 0; place < 8; ++place) {
+                for (int value = 0; value < 256; ++value) {
+                    for (int i = 0; i < 8; ++i)
+                        bytes[i] = blanks >> i & 1 ? ' ' : fill;
+                    bytes[place] = static_cast<uint8_t>(value);
+                    std::memcpy(bytes + 8, value % 3 == 0 ? "   " : "c m", 3);
+                    entry_name_to_text(bytes, bytes + 8, text);
+                    std::string expected = name_by_rule(bytes);  // may hold a NUL
+                    ASSERT_EQ(std::string(text, expected.size() + 1), expected + '\0') << "blanks " << blanks << " fill " << int{fill}
+                                                         << " byte " << value << " at " << place;
+                }
+            }
+        }
+    }
+}
+
 TEST(DecodeEntry, FieldsAtTheirOffsetsLittleEndian)
 {
     uint8_t bytes[32];
