@@ -18,10 +18,3 @@ extern int library_file;
 // the open itself failed. Writes the messages of a bad directory and the
 // warning of a CRC mismatch.
 int read_directory(const char* name);
-
-// One byte through the augmented CRC with polynomial 0x1021, the data
-// entering the register at the bottom.
-uint16_t update_crc(uint8_t byte, uint16_t crc);
-// CRC-16/XMODEM of a block: what update_crc gives over the block and two
-// zero bytes, folded in eight bytes at a time with eight tables.
-uint16_t crc16_xmodem(const uint8_t* bytes, size_t length);

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
 
 #include "lbr/directory.h"
+#include "lbr/crc.h"
 #include "lbr/load.h"
 
 namespace {
@@ -116,17 +118,38 @@ TEST(Crc, CheckValueOfXmodem)
     const uint8_t digits[] = {'1', '2', '3', '4', '5', '6', '7', '8', '9'};
     EXPECT_EQ(augmented_crc(digits, sizeof digits), 0x31C3);
     EXPECT_EQ(crc16_xmodem(digits, sizeof digits), 0x31C3);
+    EXPECT_EQ(crc16_xmodem_by_tables(digits, sizeof digits), 0x31C3);
 }
 
-TEST(Crc, TableDrivenEqualsBitwiseOverRandomDirectories)
+// The tables and the multiplication against the bit-by-bit CRC, over
+// random bytes of every length up to a few blocks, and whole directories;
+// the multiplication only where the processor has it.
+TEST(Crc, EveryWayEqualsBitwiseOverRandomBytes)
 {
     std::mt19937 random(1984);
     std::vector<uint8_t> bytes(directory_buffer_size);
-    for (size_t length : {0u, 1u, 7u, 8u, 9u, 15u, 32u, 128u, 1001u, 8192u}) {
-        for (uint8_t& b : bytes)
-            b = static_cast<uint8_t>(random());
-        EXPECT_EQ(crc16_xmodem(bytes.data(), length), augmented_crc(bytes.data(), length)) << length;
+    std::vector<size_t> lengths;
+    for (size_t length = 0; length <= 80; ++length)
+        lengths.push_back(length);
+    for (size_t length : {128u, 1001u, 4096u, 8176u, 8192u})
+        lengths.push_back(length);
+    bool multiplied = false;
+    for (size_t length : lengths) {
+        for (int round = 0; round < 4; ++round) {
+            for (uint8_t& b : bytes)
+                b = static_cast<uint8_t>(random());
+            uint16_t expected = augmented_crc(bytes.data(), length);
+            EXPECT_EQ(crc16_xmodem(bytes.data(), length), expected) << length;
+            EXPECT_EQ(crc16_xmodem_by_tables(bytes.data(), length), expected) << length;
+            uint16_t crc = 0;
+            if (crc16_xmodem_by_multiplication(bytes.data(), length, crc)) {
+                multiplied = true;
+                EXPECT_EQ(crc, expected) << length;
+            }
+        }
     }
+    if (!multiplied)
+        std::puts("note: no carry-less multiplication here; its path is not tried");
 }
 
 } // namespace

@@ -1,0 +1,21 @@
+// The directory CRC: CRC-16/XMODEM, polynomial 0x1021, the register
+// starting at 0, nothing reflected.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// One byte through the augmented CRC, the data entering the register at
+// the bottom: over a block and then two zero bytes, it gives the block's
+// CRC-16/XMODEM.
+uint16_t update_crc(uint8_t byte, uint16_t crc);
+
+// CRC-16/XMODEM of a block, by whichever of the two ways below this
+// processor takes.
+uint16_t crc16_xmodem(const uint8_t* bytes, size_t length);
+
+// By tables, eight bytes a step.
+uint16_t crc16_xmodem_by_tables(const uint8_t* bytes, size_t length);
+// By carry-less multiplication, sixteen bytes a step, where the processor
+// has it (x86 with PCLMULQDQ); false, and nothing done, where it has not.
+bool crc16_xmodem_by_multiplication(const uint8_t* bytes, size_t length, uint16_t& crc);
