@@ -361,6 +361,16 @@ template <FormatText F, class Values>
     put_large(bytes.get(), static_cast<size_t>(end - bytes.get()));
 }
 
+// A text that the rest of the buffer has no room for, apart from the usual
+// case so that the usual case stays short.
+template <size_t N>
+[[gnu::noinline]] void put_text_after_flush(const char (&text)[N], size_t length)
+{
+    char* out = make_room(N);
+    std::memcpy(out, text, N);
+    cursor = out + length;
+}
+
 } // namespace output
 
 template <FormatText F, class... Args>
@@ -398,8 +408,10 @@ inline void out_text(const char (&text)[N], size_t length)
 {
     static_assert(N <= output::buffer_size, "a text that is made once fits the output buffer");
     char* out = output::cursor;
-    if (N > static_cast<size_t>(output::buffer_end - out))
-        out = output::make_room(N);
+    if (N > static_cast<size_t>(output::buffer_end - out)) [[unlikely]] {
+        output::put_text_after_flush(text, length);
+        return;
+    }
     std::memcpy(out, text, N);
     output::cursor = out + length;
 }

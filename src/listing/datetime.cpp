@@ -28,7 +28,7 @@ constexpr bool is_leap_year(uint32_t year)
 // text, and each time's text, are made the first time they are shown and
 // kept for the rest of the run. Only the pages of those shown are ever
 // touched.
-struct DateStamp {
+struct alignas(32) DateStamp {
     DateRecord record;
     uint8_t length;  // 0 until the stamp is made
     char text[12];   // "  MM/DD/YYY " at most
@@ -73,16 +73,31 @@ void decode_time(uint16_t packed_time)
     time_record->seconds = static_cast<int16_t>((packed_time & 0x1F) << 1);
 }
 
+namespace {
+
+// The first time a day or a time is shown its stamp is made; apart, so
+// that showing a stamp already made stays short.
+[[gnu::noinline]] void make_date_stamp(uint16_t day_number, DateStamp& stamp)
+{
+    day_to_date(day_number);
+    char* end = format_into<"  %02d/%02d/%02d ">(stamp.text, date_record->month, date_record->day,
+                                                 date_record->year - 1900);
+    stamp.record = *date_record;
+    stamp.length = static_cast<uint8_t>(end - stamp.text);
+}
+
+[[gnu::noinline]] void make_time_stamp(TimeStamp& stamp)
+{
+    format_into<"%02d:%02d:%02d">(stamp.text, time_record->hours, time_record->minutes, time_record->seconds);
+}
+
+} // namespace
+
 void print_date(uint16_t day_number)
 {
     DateStamp& stamp = date_stamps[day_number];
-    if (stamp.length == 0) {
-        day_to_date(day_number);
-        char* end = format_into<"  %02d/%02d/%02d ">(stamp.text, date_record->month, date_record->day,
-                                                     date_record->year - 1900);
-        stamp.record = *date_record;
-        stamp.length = static_cast<uint8_t>(end - stamp.text);
-    }
+    if (stamp.length == 0)
+        make_date_stamp(day_number, stamp);
     *date_record = stamp.record;
     out_text(stamp.text, stamp.length);
 }
@@ -92,6 +107,6 @@ void print_time(uint16_t packed_time)
     decode_time(packed_time);
     TimeStamp& stamp = time_stamps[packed_time];
     if (stamp.text[0] == '\0')
-        format_into<"%02d:%02d:%02d">(stamp.text, time_record->hours, time_record->minutes, time_record->seconds);
+        make_time_stamp(stamp);
     out_text(stamp.text, sizeof stamp.text);
 }
