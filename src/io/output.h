@@ -245,7 +245,7 @@ inline size_t digit_count(U value)
 
 // Writes the digits of `value` so that the last one is just before `end`.
 template <class U>
-inline void put_digits(char* end, U value)
+[[gnu::always_inline]] inline void put_digits(char* end, U value)
 {
     while (value >= 100) {
         end -= 2;
@@ -296,10 +296,29 @@ inline char* put_number(char* out, U magnitude, bool negative)
     return out + total;
 }
 
+// Copies a short text, such as a name, in two overlapping words instead of
+// a call.
+inline void copy_short_text(char* out, const char* text, size_t length)
+{
+    if (length >= 8) {
+        std::memcpy(out, text, 8);
+        std::memcpy(out + length - 8, text + length - 8, 8);
+    } else if (length >= 4) {
+        std::memcpy(out, text, 4);
+        std::memcpy(out + length - 4, text + length - 4, 4);
+    } else {
+        for (size_t i = 0; i < length; ++i)
+            out[i] = text[i];
+    }
+}
+
 inline void copy_text(char* out, std::string_view text)
 {
     if (!terminal) {
-        std::memcpy(out, text.data(), text.size());
+        if (text.size() <= 16)
+            copy_short_text(out, text.data(), text.size());
+        else
+            std::memcpy(out, text.data(), text.size());
         return;
     }
     for (size_t i = 0; i < text.size(); ++i) {

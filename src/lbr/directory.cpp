@@ -91,7 +91,7 @@ size_t length_of_padded(uint64_t blanks)
 
 } // namespace
 
-void entry_name_to_text(const uint8_t* name, const uint8_t* filetype, char* text)
+size_t entry_name_to_text(const uint8_t* name, const uint8_t* filetype, char* text)
 {
     uint64_t bytes;
     std::memcpy(&bytes, name, sizeof bytes);
@@ -115,4 +115,5 @@ void entry_name_to_text(const uint8_t* name, const uint8_t* filetype, char* text
             text[length++] = ascii_upper(static_cast<char>(filetype[i]));
     }
     text[length] = '\0';
+    return length;
 }

@@ -61,8 +61,8 @@ DirectoryEntry decode_entry(const uint8_t* bytes);
 DirectoryEntry entry_at(const LibraryDirectory& directory, size_t i);
 
 // Writes an entry's blank-padded name and type as NAME.EXT text into `text`,
-// which has room for name_text_size bytes. Unlike the search's names (see
+// which has room for name_text_size bytes, and returns the text's length. Unlike the search's names (see
 // search_entry_to_text), a member's name is whatever its library holds:
 // a blank inside the name is skipped and the name goes on after it, and
 // bytes above 127 are kept, since CP/M tools set their top bits.
-void entry_name_to_text(const uint8_t* name, const uint8_t* filetype, char* text);
+size_t entry_name_to_text(const uint8_t* name, const uint8_t* filetype, char* text);

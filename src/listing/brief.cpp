@@ -1,3 +1,5 @@
+#include <string_view>
+
 #include "io/output.h"
 #include "listing/listing.h"
 #include "listing/walk.h"
@@ -8,7 +10,9 @@ constexpr int cells_per_line = 4;
 
 } // namespace
 
-void list_brief()
+// Not taken into the program entry, which the compiler makes short rather
+// than fast, since it runs once.
+[[gnu::noinline]] void list_brief()
 {
     int cells_to_come = cells_per_line;
     bool line_ended = false;
@@ -22,8 +26,8 @@ void list_brief()
     Totals totals = walk_directory([&](size_t i, const DirectoryEntry& entry) {
         line_ended = false;
         sector_total += entry.length;
-        entry_name_to_text(entry.name, entry.filetype, name);
-        out_printf<"%-12s %4u  ">(i == 0 ? directory_label : name, entry.length);
+        std::string_view text(name, entry_name_to_text(entry.name, entry.filetype, name));
+        out_printf<"%-12s %4u  ">(i == 0 ? directory_label : text, entry.length);
         if (--cells_to_come == 0) {
             cells_to_come = cells_per_line;
             out_printf<"\n">();

@@ -1,3 +1,5 @@
+#include <string_view>
+
 #include "io/output.h"
 #include "listing/datetime.h"
 #include "listing/listing.h"
@@ -29,7 +31,9 @@ uint32_t member_bytes(const DirectoryEntry& entry)
 
 } // namespace
 
-void list_full()
+// Not taken into the program entry, which the compiler makes short rather
+// than fast, since it runs once.
+[[gnu::noinline]] void list_full()
 {
     uint32_t used_bytes = 0;
     char name[name_text_size];
@@ -39,8 +43,8 @@ void list_full()
     Totals totals = walk_directory([&](size_t i, const DirectoryEntry& entry) {
         // The directory's own line shows its whole sectors.
         uint32_t shown_bytes = i == 0 ? uint32_t{entry.length} * sector_size : member_bytes(entry);
-        entry_name_to_text(entry.name, entry.filetype, name);
-        out_printf<"\n%-12s %7lu   %6u  %5u">(i == 0 ? directory_label : name, shown_bytes, entry.length,
+        std::string_view text(name, entry_name_to_text(entry.name, entry.filetype, name));
+        out_printf<"\n%-12s %7lu   %6u  %5u">(i == 0 ? directory_label : text, shown_bytes, entry.length,
                                                entry.index);
         print_stamps(entry);
         used_bytes += shown_bytes;

@@ -1,8 +1,10 @@
 // The two listings of a loaded directory, with their totals.
 #pragma once
 
+#include <string_view>
+
 // Shown in place of entry 0's name, which is blank.
-constexpr char directory_label[] = "directory";
+constexpr std::string_view directory_label = "directory";
 
 // One line per active entry with sizes, first sector and stamps; chosen
 // when entry 0 carries an update date.
