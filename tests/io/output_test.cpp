@@ -41,7 +41,8 @@ TEST(OutPrintf, MatchesTheCLibraryForEveryFlagAndWidth)
     expect_formats_like_snprintf<unsigned long, "%lu", "%2lu", "%6lu", "%7lu", "%-7lu", "%07lu", "%-07lu",
                                  "(%6lu bytes unused)">({0ul, 2560ul, 76800ul, 5120734ul, 4294967295ul, ULONG_MAX});
     expect_formats_like_snprintf<const char*, "%s", "%1s", "%5s", "%-5s", "%-s", "%12s", "%-12s", "%19s",
-                                 "\nLibrary: %s", "100%% %s">({"", " ", "a", "NAME.EXT", "ABCDEFGH.IJKL"});
+                                 "\nLibrary: %s", "100%% %s">({"", " ", "a", "abc", "abcd", "NAME.EX", "NAME.EXT", "ABCDEFGH.IJKL",
+                                                              "fifteen bytes!!", "sixteen bytes!!!", "seventeen bytes!!"});
 }
 
 TEST(OutPrintf, SeveralFieldsAndPlainText)

@@ -71,8 +71,9 @@ TEST(EntryNameToText, EveryByteInEveryPlace)
                         bytes[i] = blanks >> i & 1 ? ' ' : fill;
                     bytes[place] = static_cast<uint8_t>(value);
                     std::memcpy(bytes + 8, value % 3 == 0 ? "   " : "c m", 3);
-                    entry_name_to_text(bytes, bytes + 8, text);
+                    size_t length = entry_name_to_text(bytes, bytes + 8, text);
                     std::string expected = name_by_rule(bytes);  // may hold a NUL
+                    ASSERT_EQ(length, expected.size());
                     ASSERT_EQ(std::string(text, expected.size() + 1), expected + '\0') << "blanks " << blanks << " fill " << int{fill}
                                                          << " byte " << value << " at " << place;
                 }
