@@ -24,9 +24,9 @@ constexpr bool is_leap_year(uint32_t year)
     return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
 }
 
-// The stamps of a run come from few days and times: each day's and each
-// time's record and text are made the first time they are shown and kept
-// for the rest of the run. Only the pages of those shown are ever
+// The stamps of a run come from few days and times: each day's record and
+// text, and each time's text, are made the first time they are shown and
+// kept for the rest of the run. Only the pages of those shown are ever
 // touched.
 struct alignas(32) DateStamp {
     DateRecord record;
@@ -34,8 +34,7 @@ struct alignas(32) DateStamp {
     char text[12];   // "  MM/DD/YYY " at most
 };
 
-struct alignas(16) TimeStamp {
-    TimeRecord record;
+struct TimeStamp {
     char text[8];  // "HH:MM:SS", every field below 100; NUL until made
 };
 
@@ -87,11 +86,9 @@ namespace {
     stamp.length = static_cast<uint8_t>(end - stamp.text);
 }
 
-[[gnu::noinline]] void make_time_stamp(uint16_t packed_time, TimeStamp& stamp)
+[[gnu::noinline]] void make_time_stamp(TimeStamp& stamp)
 {
-    decode_time(packed_time);
     format_into<"%02d:%02d:%02d">(stamp.text, time_record->hours, time_record->minutes, time_record->seconds);
-    stamp.record = *time_record;
 }
 
 } // namespace
@@ -107,9 +104,9 @@ void print_date(uint16_t day_number)
 
 void print_time(uint16_t packed_time)
 {
+    decode_time(packed_time);
     TimeStamp& stamp = time_stamps[packed_time];
     if (stamp.text[0] == '\0')
-        make_time_stamp(packed_time, stamp);
-    *time_record = stamp.record;
+        make_time_stamp(stamp);
     out_text(stamp.text, sizeof stamp.text);
 }
