@@ -97,6 +97,7 @@ struct ParsedFormat {
     size_t field_count = 0;
     size_t argument_count = 0;
     size_t room = 0;     // of the whole call, but for the texts' own bytes
+    size_t texts = 0;    // %s conversions
     bool taken = true;   // false for a format that the formatter does not take
 };
 
@@ -133,6 +134,7 @@ consteval ParsedFormat<F.length> parse_format()
                 ++i;
             } else if (text[i] == 's' && !field.zero) {
                 field.conversion = Conversion::s;
+                ++format.texts;
             } else if (text[i] == 'd') {
                 field.conversion = Conversion::d;
             } else if (text[i] == 'u') {
@@ -267,18 +269,10 @@ consteval uint64_t power_of_ten(size_t exponent)
 }
 
 // With the '0' flag zeros go between the sign and the digits; '-' wins
-// over '0'. A number that fits its field, the usual case, fills it from
-// the right without counting its digits first.
+// over '0'.
 template <Field F, class U>
-inline char* put_number(char* out, U magnitude, bool negative)
+[[gnu::noinline]] char* put_any_number(char* out, U magnitude, bool negative)
 {
-    if constexpr (!F.left && F.width > 0 && F.width <= std::numeric_limits<U>::digits10) {
-        if (!negative && magnitude < power_of_ten(F.width)) {
-            std::memset(out, F.zero ? '0' : ' ', F.width);
-            put_digits(out + F.width, magnitude);
-            return out + F.width;
-        }
-    }
     size_t digits = digit_count(magnitude);
     size_t used = digits + (negative ? 1 : 0);
     size_t total = used > F.width ? used : F.width;
@@ -294,6 +288,21 @@ inline char* put_number(char* out, U magnitude, bool negative)
             out[F.zero ? 0 : total - used] = '-';
     }
     return out + total;
+}
+
+// A number that fits its field, the usual case, fills it from the right
+// without counting its digits first; any other is written apart.
+template <Field F, class U>
+[[gnu::always_inline]] inline char* put_number(char* out, U magnitude, bool negative)
+{
+    if constexpr (!F.left && F.width > 0 && F.width <= std::numeric_limits<U>::digits10) {
+        if (!negative && magnitude < power_of_ten(F.width)) {
+            std::memset(out, F.zero ? '0' : ' ', F.width);
+            put_digits(out + F.width, magnitude);
+            return out + F.width;
+        }
+    }
+    return put_any_number<F>(out, magnitude, negative);
 }
 
 // Copies a short text, such as a name, in two overlapping words instead of
@@ -312,13 +321,18 @@ inline void copy_short_text(char* out, const char* text, size_t length)
     }
 }
 
+[[gnu::noinline]] inline void copy_long_text(char* out, std::string_view text)
+{
+    std::memcpy(out, text.data(), text.size());
+}
+
 inline void copy_text(char* out, std::string_view text)
 {
     if (!terminal) {
         if (text.size() <= 16)
             copy_short_text(out, text.data(), text.size());
         else
-            std::memcpy(out, text.data(), text.size());
+            copy_long_text(out, text);
         return;
     }
     for (size_t i = 0; i < text.size(); ++i) {
@@ -373,7 +387,7 @@ inline char* put_all(char* out, const Values& values)
 // A call whose text is larger than the buffer: formatted apart, then
 // written after what is buffered.
 template <FormatText F, class Values>
-[[gnu::noinline]] void put_large_call(size_t room, const Values& values)
+[[gnu::noinline]] void put_large_call(size_t room, Values values)
 {
     std::unique_ptr<char[]> bytes(new char[room]);
     char* end = put_all<F>(bytes.get(), values);
@@ -396,6 +410,8 @@ template <FormatText F, class... Args>
     requires ArgumentsFit<F, Args...>
 inline void out_printf(const Args&... args)
 {
+    static_assert(output::format_of<F>.texts > 0 || output::format_of<F>.room <= output::buffer_size,
+                  "a call without texts fits the output buffer");
     auto values = std::make_tuple(output::prepare(args)...);
     size_t room = std::apply(
         [](const auto&... value) { return (output::format_of<F>.room + ... + output::text_length(value)); },
@@ -403,9 +419,12 @@ inline void out_printf(const Args&... args)
     char* out = output::cursor;
     if (room > static_cast<size_t>(output::buffer_end - out)) {
         out = output::make_room(room);
-        if (out == nullptr) {
-            output::put_large_call<F>(room, values);
-            return;
+        // Only a call with texts can be larger than the buffer.
+        if constexpr (output::format_of<F>.texts > 0) {
+            if (out == nullptr) {
+                output::put_large_call<F>(room, values);
+                return;
+            }
         }
     }
     output::cursor = output::put_all<F>(out, values);

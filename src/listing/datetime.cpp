@@ -24,22 +24,16 @@ constexpr bool is_leap_year(uint32_t year)
     return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
 }
 
-// The stamps of a run come from few days and times: each day's record and
-// text, and each time's text, are made the first time they are shown and
-// kept for the rest of the run. Only the pages of those shown are ever
-// touched.
+// The stamps of a run come from few days: each day's record and text are
+// made the first time the day is shown and kept for the rest of the run.
+// Only the pages of the days shown are ever touched.
 struct alignas(32) DateStamp {
     DateRecord record;
     uint8_t length;  // 0 until the stamp is made
     char text[12];   // "  MM/DD/YYY " at most
 };
 
-struct TimeStamp {
-    char text[8];  // "HH:MM:SS", every field below 100; NUL until made
-};
-
 DateStamp date_stamps[UINT16_MAX + 1];
-TimeStamp time_stamps[UINT16_MAX + 1];
 
 } // namespace
 
@@ -75,8 +69,8 @@ void decode_time(uint16_t packed_time)
 
 namespace {
 
-// The first time a day or a time is shown its stamp is made; apart, so
-// that showing a stamp already made stays short.
+// The first time a day is shown its stamp is made; apart, so that showing
+// a stamp already made stays short.
 [[gnu::noinline]] void make_date_stamp(uint16_t day_number, DateStamp& stamp)
 {
     day_to_date(day_number);
@@ -84,11 +78,6 @@ namespace {
                                                  date_record->year - 1900);
     stamp.record = *date_record;
     stamp.length = static_cast<uint8_t>(end - stamp.text);
-}
-
-[[gnu::noinline]] void make_time_stamp(TimeStamp& stamp)
-{
-    format_into<"%02d:%02d:%02d">(stamp.text, time_record->hours, time_record->minutes, time_record->seconds);
 }
 
 } // namespace
@@ -105,8 +94,5 @@ void print_date(uint16_t day_number)
 void print_time(uint16_t packed_time)
 {
     decode_time(packed_time);
-    TimeStamp& stamp = time_stamps[packed_time];
-    if (stamp.text[0] == '\0')
-        make_time_stamp(stamp);
-    out_text(stamp.text, sizeof stamp.text);
+    out_printf<"%02d:%02d:%02d">(time_record->hours, time_record->minutes, time_record->seconds);
 }

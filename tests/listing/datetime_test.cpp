@@ -88,9 +88,8 @@ TEST_F(DateTime, EveryDayHasAStampOfItsOwn)
     }
 }
 
-// Every time word's stamp and record, made the first time and taken again
-// the second, so that no two words share one.
-TEST_F(DateTime, EveryTimeHasAStampOfItsOwn)
+// Every time word as its fields, shown and in the record, twice over.
+TEST_F(DateTime, EveryTimeWordAsItsFields)
 {
     for (int pass = 0; pass < 2; ++pass) {
         for (long word = 65535; word >= 0; --word) {
