@@ -46,16 +46,24 @@ TEST(Names, AtMost128Names)
     expect_run(vokt(dir, words), filetype_message, 1);
 }
 
-TEST(Names, Exactly128NamesAreAllListed)
+// The libraries that numbered words name (L1000.LBR on) in the folder, and
+// their listings.
+std::string write_numbered_libraries(const TempDir& dir, const std::vector<std::string>& words)
 {
-    TempDir dir;
-    std::vector<std::string> words = numbered_words(128);
     std::string expected;
     for (const std::string& word : words) {
         std::string name = "L" + word.substr(1) + ".LBR";
         write_file(dir / name, small_library());
         expected += small_listing(name);
     }
+    return expected;
+}
+
+TEST(Names, Exactly128NamesAreAllListed)
+{
+    TempDir dir;
+    std::vector<std::string> words = numbered_words(128);
+    std::string expected = write_numbered_libraries(dir, words);
     expect_run(vokt(dir, words), expected, 0);
 }
 
@@ -64,12 +72,7 @@ TEST(Names, OneLibraryIsOpenAtATime)
 {
     TempDir dir;
     std::vector<std::string> words = numbered_words(128);
-    std::string expected;
-    for (const std::string& word : words) {
-        std::string name = "L" + word.substr(1) + ".LBR";
-        write_file(dir / name, small_library());
-        expected += small_listing(name);
-    }
+    std::string expected = write_numbered_libraries(dir, words);
     std::vector<std::string> limited = {"/bin/sh", "-c", "ulimit -n 16 && exec \"$0\" \"$@\""};
     for (const std::string& word : vokt_command(words))
         limited.push_back(word);
