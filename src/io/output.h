@@ -260,7 +260,7 @@ template <class U>
         end[-1] = static_cast<char>('0' + value);
 }
 
-consteval uint64_t power_of_ten(size_t exponent)
+constexpr uint64_t power_of_ten(size_t exponent)
 {
     uint64_t power = 1;
     for (size_t i = 0; i < exponent; ++i)
@@ -296,7 +296,8 @@ template <Field F, class U>
 [[gnu::always_inline]] inline char* put_number(char* out, U magnitude, bool negative)
 {
     if constexpr (!F.left && F.width > 0 && F.width <= std::numeric_limits<U>::digits10) {
-        if (!negative && magnitude < power_of_ten(F.width)) {
+        constexpr uint64_t past_field = power_of_ten(F.width);
+        if (!negative && magnitude < past_field) {
             std::memset(out, F.zero ? '0' : ' ', F.width);
             put_digits(out + F.width, magnitude);
             return out + F.width;

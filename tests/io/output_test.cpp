@@ -114,7 +114,7 @@ TEST(OutPrintf, TheRoomOfACallHoldsItsWidestText)
     expect_room_holds<"%lu %-7lu">(ULONG_MAX, ULONG_MAX);
     expect_room_holds<"%0255d">(1);
     expect_room_holds<"100%% of %s%%">("all");
-    expect_room_holds<"%%%%%%">();
+    expect_room_holds<"%%%%%%%s">("");
     expect_room_holds<"[%12s] %5u  ">("NAME", 65535u);
 }
 
