@@ -298,6 +298,11 @@ template <Field F, class U>
     if constexpr (!F.left && F.width > 0 && F.width <= std::numeric_limits<U>::digits10) {
         constexpr uint64_t past_field = power_of_ten(F.width);
         if (!negative && magnitude < past_field) {
+            // Two digits filled with zeros, such as a time's, are a pair.
+            if constexpr (F.zero && F.width == 2) {
+                std::memcpy(out, digit_pairs + 2 * magnitude, 2);
+                return out + 2;
+            }
             std::memset(out, F.zero ? '0' : ' ', F.width);
             put_digits(out + F.width, magnitude);
             return out + F.width;
