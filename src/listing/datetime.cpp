@@ -60,13 +60,6 @@ void day_to_date(uint16_t day_number)
                             : day_from_march + days_january_february + 1 + (is_leap_year(year) ? 1 : 0));
 }
 
-void decode_time(uint16_t packed_time)
-{
-    time_record->hours = static_cast<int16_t>((packed_time & 0xF800) >> 11);
-    time_record->minutes = static_cast<int16_t>((packed_time & 0x07E0) >> 5);
-    time_record->seconds = static_cast<int16_t>((packed_time & 0x1F) << 1);
-}
-
 namespace {
 
 // The first time a day is shown its stamp is made; apart, so that showing
@@ -91,8 +84,3 @@ void print_date(uint16_t day_number)
     out_text(stamp.text, stamp.length);
 }
 
-void print_time(uint16_t packed_time)
-{
-    decode_time(packed_time);
-    out_printf<"%02d:%02d:%02d">(time_record->hours, time_record->minutes, time_record->seconds);
-}

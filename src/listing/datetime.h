@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "io/output.h"
+
 struct TimeRecord {
     int16_t hours;
     int16_t minutes;
@@ -25,9 +27,18 @@ extern DateRecord* date_record;
 // Fills date_record with the Gregorian date of a day number.
 void day_to_date(uint16_t day_number);
 // Fills time_record with the fields of a packed time.
-void decode_time(uint16_t packed_time);
+inline void decode_time(uint16_t packed_time)
+{
+    time_record->hours = static_cast<int16_t>((packed_time & 0xF800) >> 11);
+    time_record->minutes = static_cast<int16_t>((packed_time & 0x07E0) >> 5);
+    time_record->seconds = static_cast<int16_t>((packed_time & 0x1F) << 1);
+}
 
 // "  MM/DD/YY " with the year less 1900 (three digits from 2000 on).
 void print_date(uint16_t day_number);
-// "HH:MM:SS".
-void print_time(uint16_t packed_time);
+// "HH:MM:SS". In line, since a listing line shows two.
+inline void print_time(uint16_t packed_time)
+{
+    decode_time(packed_time);
+    out_printf<"%02d:%02d:%02d">(time_record->hours, time_record->minutes, time_record->seconds);
+}
