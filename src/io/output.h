@@ -231,11 +231,6 @@ inline size_t text_length(const T& value)
         return 0;
 }
 
-inline constexpr char digit_pairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
 template <class U>
 inline size_t digit_count(U value)
 {
@@ -245,19 +240,41 @@ inline size_t digit_count(U value)
     return digits;
 }
 
+// "000" to "999", each in four bytes, the first of them unused: the
+// digits of a number go three at a time.
+struct DigitTriples {
+    char text[1000][4];
+    consteval DigitTriples() : text{}
+    {
+        for (int i = 0; i < 1000; ++i) {
+            text[i][0] = ' ';
+            text[i][1] = static_cast<char>('0' + i / 100);
+            text[i][2] = static_cast<char>('0' + i / 10 % 10);
+            text[i][3] = static_cast<char>('0' + i % 10);
+        }
+    }
+};
+
+inline constexpr DigitTriples digit_triples;
+
 // Writes the digits of `value` so that the last one is just before `end`.
+// Three digits below the first are copied as the triple's four bytes, the
+// spare one falling where the digits before them go next.
 template <class U>
 [[gnu::always_inline]] inline void put_digits(char* end, U value)
 {
-    while (value >= 100) {
-        end -= 2;
-        std::memcpy(end, digit_pairs + value % 100 * 2, 2);
-        value /= 100;
+    while (value >= 1000) {
+        end -= 3;
+        std::memcpy(end - 1, digit_triples.text[value % 1000], 4);
+        value /= 1000;
     }
-    if (value >= 10)
-        std::memcpy(end - 2, digit_pairs + value * 2, 2);
+    const char* last = digit_triples.text[value];
+    if (value >= 100)
+        std::memcpy(end - 3, last + 1, 3);
+    else if (value >= 10)
+        std::memcpy(end - 2, last + 2, 2);
     else
-        end[-1] = static_cast<char>('0' + value);
+        end[-1] = last[3];
 }
 
 constexpr uint64_t power_of_ten(size_t exponent)
@@ -300,7 +317,7 @@ template <Field F, class U>
         if (!negative && magnitude < past_field) {
             // Two digits filled with zeros, such as a time's, are a pair.
             if constexpr (F.zero && F.width == 2) {
-                std::memcpy(out, digit_pairs + 2 * magnitude, 2);
+                std::memcpy(out, digit_triples.text[magnitude] + 2, 2);
                 return out + 2;
             }
             std::memset(out, F.zero ? '0' : ' ', F.width);

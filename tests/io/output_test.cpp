@@ -34,12 +34,15 @@ void expect_formats_like_snprintf(std::initializer_list<T> values)
 TEST(OutPrintf, MatchesTheCLibraryForEveryFlagAndWidth)
 {
     expect_formats_like_snprintf<int, "%d", "%1d", "%2d", "%5d", "%-d", "%0d", "%-2d", "%02d", "%05d", "%-02d",
-                                 "%0-5d", "%-05d", "[%4d]", "%d%%">({0, 5, 42, 99, 100, 12345, -1, -42, -25536,
+                                 "%0-5d", "%-05d", "[%4d]", "%d%%">({0, 5, 42, 99, 100, 999, 1000, 12345, 999999,
+                                                                      1000000, -1, -42, -1000, -25536,
                                                                       INT_MAX, INT_MIN});
     expect_formats_like_snprintf<unsigned, "%u", "%1u", "%2u", "%5u", "%-u", "%0u", "%-2u", "%02u", "%05u",
-                                 "%-02u", "%-5u", "%4u  ">({0u, 5u, 99u, 100u, 40000u, 65535u, UINT_MAX});
+                                 "%-02u", "%-5u", "%4u  ">({0u, 5u, 99u, 100u, 999u, 1000u, 40000u, 65535u,
+                                                                 1000000u, UINT_MAX});
     expect_formats_like_snprintf<unsigned long, "%lu", "%2lu", "%6lu", "%7lu", "%-7lu", "%07lu", "%-07lu",
-                                 "(%6lu bytes unused)">({0ul, 2560ul, 76800ul, 5120734ul, 4294967295ul, ULONG_MAX});
+                                 "(%6lu bytes unused)">({0ul, 1000ul, 2560ul, 76800ul, 999999ul, 5120734ul,
+                                                                4294967295ul, 1000000000000000000ul, ULONG_MAX});
     expect_formats_like_snprintf<const char*, "%s", "%1s", "%5s", "%-5s", "%-s", "%12s", "%-12s", "%19s",
                                  "\nLibrary: %s", "100%% %s">({"", " ", "a", "abc", "abcd", "NAME.EX", "NAME.EXT", "ABCDEFGH.IJKL",
                                                               "fifteen bytes!!", "sixteen bytes!!!", "seventeen bytes!!"});
