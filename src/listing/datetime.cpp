@@ -64,22 +64,23 @@ namespace {
 
 // The first time a day is shown its stamp is made; apart, so that showing
 // a stamp already made stays short.
-[[gnu::noinline]] void make_date_stamp(uint16_t day_number, DateStamp& stamp)
+[[gnu::noinline]] const DateStamp& make_date_stamp(uint16_t day_number)
 {
+    DateStamp& stamp = date_stamps[day_number];
     day_to_date(day_number);
     char* end = format_into<"  %02d/%02d/%02d ">(stamp.text, date_record->month, date_record->day,
                                                  date_record->year - 1900);
     stamp.record = *date_record;
     stamp.length = static_cast<uint8_t>(end - stamp.text);
+    return stamp;
 }
 
 } // namespace
 
 void print_date(uint16_t day_number)
 {
-    DateStamp& stamp = date_stamps[day_number];
-    if (stamp.length == 0)
-        make_date_stamp(day_number, stamp);
+    const DateStamp& made = date_stamps[day_number];
+    const DateStamp& stamp = made.length != 0 ? made : make_date_stamp(day_number);
     *date_record = stamp.record;
     out_text(stamp.text, stamp.length);
 }
