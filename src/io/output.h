@@ -240,8 +240,8 @@ inline size_t digit_count(U value)
     return digits;
 }
 
-// "000" to "999", each in four bytes, the first of them unused: the
-// digits of a number go three at a time.
+// "000" to "999", each after a spare byte, so that a number's digits go
+// three at a time, each three as one four-byte word.
 struct DigitTriples {
     char text[1000][4];
     consteval DigitTriples() : text{}
@@ -258,8 +258,8 @@ struct DigitTriples {
 inline constexpr DigitTriples digit_triples;
 
 // Writes the digits of `value` so that the last one is just before `end`.
-// Three digits below the first are copied as the triple's four bytes, the
-// spare one falling where the digits before them go next.
+// Three digits with more before them are copied with their spare byte in
+// front, which the digits before them then overwrite.
 template <class U>
 [[gnu::always_inline]] inline void put_digits(char* end, U value)
 {
@@ -315,7 +315,8 @@ template <Field F, class U>
     if constexpr (!F.left && F.width > 0 && F.width <= std::numeric_limits<U>::digits10) {
         constexpr uint64_t past_field = power_of_ten(F.width);
         if (!negative && magnitude < past_field) {
-            // Two digits filled with zeros, such as a time's, are a pair.
+            // Two digits filled with zeros, such as a time's, are the last two of
+            // a triple.
             if constexpr (F.zero && F.width == 2) {
                 std::memcpy(out, digit_triples.text[magnitude] + 2, 2);
                 return out + 2;
