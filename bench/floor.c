@@ -2,10 +2,13 @@
  * makes the same opens and reads as vokt, the directory in two reads, and
  * writes as many bytes as vokt writes, in blocks of vokt's buffer size as
  * their share of each library comes due; nothing is checked or formatted.
+ * With -c it also makes vokt's two checks of each file: a stat before the
+ * open, so that nothing but a regular file is opened, and an fstat after.
  *
- *     floor BYTES LIBRARY...
+ *     floor [-c] BYTES LIBRARY...
  */
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
@@ -21,6 +24,9 @@ static void write_block(size_t length)
 
 int main(int argc, char** argv)
 {
+    int checks = argc > 1 && strcmp(argv[1], "-c") == 0;
+    argc -= checks;
+    argv += checks;
     if (argc < 3)
         return 2;
     size_t total = strtoul(argv[1], NULL, 10);
@@ -29,8 +35,13 @@ int main(int argc, char** argv)
     size_t written = 0;
     memset(block, ' ', sizeof block);
     for (size_t i = 0; i < libraries; ++i) {
+        struct stat status;
+        if (checks && (stat(argv[i + 2], &status) != 0 || !S_ISREG(status.st_mode)))
+            return 1;
         int file = open(argv[i + 2], O_RDONLY);
         if (file < 0)
+            return 1;
+        if (checks && (fstat(file, &status) != 0 || !S_ISREG(status.st_mode)))
             return 1;
         if (read(file, directory, 32) != 32)
             return 1;
