@@ -143,8 +143,18 @@ static void name_text(const unsigned char* entry, char* text)
     text[n] = '\0';
 }
 
-static void put_totals(unsigned long used_bytes, unsigned active, unsigned deleted, unsigned empty)
+/* After the newline of the last line: the bytes of the deleted members or
+ * an empty line, then the bytes used and the counts. */
+static void put_totals(unsigned long deleted_bytes, unsigned long used_bytes, unsigned active, unsigned deleted,
+                       unsigned empty)
 {
+    if (deleted_bytes != 0) {
+        put_text("(");
+        put_number(deleted_bytes, 6, 0);
+        put_text(" bytes unused)\n");
+    } else {
+        put("\n", 1);
+    }
     put_number(used_bytes & 0xFFFFFFFF, 7, 0);
     put_text(" bytes used;");
     put_number(active, 5, 0);
@@ -201,15 +211,8 @@ static void list_full(unsigned count)
         }
         used_bytes += bytes, ++active;
     }
-    if (deleted_bytes != 0) {
-        put_text("\n(");
-        put_number(deleted_bytes, 6, 0);
-        put_text(" bytes unused)");
-    } else {
-        put("\n", 1);
-    }
     put("\n", 1);
-    put_totals(used_bytes, active, deleted, empty);
+    put_totals(deleted_bytes, used_bytes, active, deleted, empty);
 }
 
 static void list_brief(unsigned count)
@@ -238,14 +241,7 @@ static void list_brief(unsigned count)
     }
     if (cells % 4 != 0)
         put("\n", 1);
-    if (deleted_bytes != 0) {
-        put_text("(");
-        put_number(deleted_bytes, 6, 0);
-        put_text(" bytes unused)\n");
-    } else {
-        put("\n", 1);
-    }
-    put_totals(sectors * 128, active, deleted, empty);
+    put_totals(deleted_bytes, sectors * 128, active, deleted, empty);
 }
 
 int main(int argc, char** argv)
