@@ -139,6 +139,20 @@ bool drive_path(const char* name, std::string& path)
     return !path.empty();
 }
 
+// A directory entry is a regular file by its type where the file system
+// gives one; a link, or an entry of unknown type, is asked with stat().
+bool is_regular_entry(DIR* dir, const dirent* entry)
+{
+#ifdef DT_REG
+    if (entry->d_type == DT_REG)
+        return true;
+    if (entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
+        return false;
+#endif
+    struct stat status;
+    return fstatat(dirfd(dir), entry->d_name, &status, 0) == 0 && S_ISREG(status.st_mode);
+}
+
 } // namespace
 
 // The name is looked up with stat() before it is opened, so that a name
@@ -183,20 +197,6 @@ int current_drive()
 
 void select_drive(int)
 {
-}
-
-// A directory entry is a regular file by its type where the file system
-// gives one; a link, or an entry of unknown type, is asked with stat().
-bool is_regular_entry(DIR* dir, const dirent* entry)
-{
-#ifdef DT_REG
-    if (entry->d_type == DT_REG)
-        return true;
-    if (entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
-        return false;
-#endif
-    struct stat status;
-    return fstatat(dirfd(dir), entry->d_name, &status, 0) == 0 && S_ISREG(status.st_mode);
 }
 
 // The directory is found as the names that the search presents will be

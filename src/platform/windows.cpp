@@ -29,13 +29,6 @@ bool is_regular_file(HANDLE file)
            && (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-// A console is a terminal; a file or a pipe is not.
-bool is_console(int stream)
-{
-    DWORD mode;
-    return GetConsoleMode(reinterpret_cast<HANDLE>(_get_osfhandle(stream)), &mode) != 0;
-}
-
 } // namespace
 
 int file_open(const char* name)
@@ -123,9 +116,11 @@ bool write_stream(int stream, const char* bytes, size_t length, int* error)
     return true;
 }
 
+// A console is a terminal; a file or a pipe is not.
 bool stream_is_terminal(int stream)
 {
-    return is_console(stream);
+    DWORD mode;
+    return GetConsoleMode(reinterpret_cast<HANDLE>(_get_osfhandle(stream)), &mode) != 0;
 }
 
 void platform_init()
