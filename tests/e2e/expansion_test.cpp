@@ -75,13 +75,16 @@ TEST(Expansion, EveryLibraryOnceAndOnlyNamesThatOpen)
     std::filesystem::create_directories(dir / "sub");
     write_file(dir / "sub/x.lbr", small_library());
     write_file(dir / "SUB", "a plain file\n");
+    // A link is found as what it leads to: a library, or a folder.
+    std::filesystem::create_symlink("ONE.LBR", dir / "LINK.LBR");
+    std::filesystem::create_directory_symlink("sub", dir / "FOLDER.LBR");
     struct Case {
         std::vector<std::string> words;
         std::string out;
     } cases[] = {
         {{"O*E.*"}, listings({"ONE.LBR"})},
-        {{"a:*86*.lbr"}, listings({"A:A.LBR", "A:ONE.LBR", "A:TWO.LBR", "A:Z86X.LBR"})},
-        {{"*.lbr"}, listings({"A.LBR", "ONE.LBR", "TWO.LBR", "Z86X.LBR"})},
+        {{"a:*86*.lbr"}, listings({"A:A.LBR", "A:LINK.LBR", "A:ONE.LBR", "A:TWO.LBR", "A:Z86X.LBR"})},
+        {{"*.lbr"}, listings({"A.LBR", "LINK.LBR", "ONE.LBR", "TWO.LBR", "Z86X.LBR"})},
         {{"sub/x"}, listings({"SUB/X.LBR"})},
         {{"sub/*.lbr"}, listings({"SUB/X.LBR"})},
     };
