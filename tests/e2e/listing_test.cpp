@@ -209,6 +209,34 @@ TEST(BriefListing, TotalsAreKeptIn32Bits)
                0);
 }
 
+// A name is shown as a C string: a NUL among its bytes, in the name or the
+// type, ends it, and the column is padded from there.
+TEST(Listing, ANameEndsAtItsFirstNul)
+{
+    using namespace std::string_literals;
+    std::vector<TestEntry> members = {member("AB\0CD"s, "COM", 1, 1), member("FOO", "C\0M"s, 2, 1),
+                                      member("\0X"s, "", 3, 1)};
+    std::vector<TestEntry> brief = {directory_entry_of(1)};
+    brief.insert(brief.end(), members.begin(), members.end());
+    expect_run(list_one(brief, 1),
+               brief_header +
+                   "directory       1  AB              1  FOO.C           1                  1  \n"
+                   "\n"
+                   "    512 bytes used;    4 active entries;     0 deleted;     0 empty.\n",
+               0);
+    std::vector<TestEntry> full = {directory_entry_of(1, 1)};
+    full.insert(full.end(), members.begin(), members.end());
+    expect_run(list_one(full, 1),
+               full_header +
+                   "\ndirectory        128        1      0" + no_stamp + "  01/01/78 00:00:00"
+                   "\nAB               128        1      1"
+                   "\nFOO.C            128        1      2"
+                   "\n                 128        1      3"
+                   "\n"
+                   "\n    512 bytes used;    4 active entries;     0 deleted;     0 empty.\n",
+               0);
+}
+
 TEST(Listing, OnlyEntryZeroChoosesTheForm)
 {
     TestEntry dated = member("DATED", "", 1, 1);
