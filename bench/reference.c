@@ -2,7 +2,9 @@
  * same bytes as vokt for libraries named by their exact file names. It
  * reads each directory in two reads, checks it and its CRC with a byte
  * table, and lists it with a table of digit pairs into one output buffer;
- * each day number's date text is computed once. Nothing more: no name
+ * each day number's date text is computed once. A library that fails to
+ * load gets vokt's messages and ends the run with status 1. Names are shown
+ * as C strings, as printf's %s shows them. Nothing more: no name
  * completion, wildcards or lookup without regard to case. */
 #include <fcntl.h>
 #include <stdint.h>
@@ -66,6 +68,15 @@ static void put_number(unsigned long value, int width, int left)
     put(p, (size_t)length);
     if (left)
         put(blanks, (size_t)pad);
+}
+
+/* A message with one %s in it. */
+static void put_message(const char* format, const char* name)
+{
+    const char* at = strstr(format, "%s");
+    put(format, (size_t)(at - format));
+    put_text(name);
+    put_text(at + 2);
 }
 
 static void put_padded(const char* text, int width)
@@ -253,13 +264,37 @@ int main(int argc, char** argv)
         crc_table[byte] = (uint16_t)crc;
     }
     for (int i = 1; i < argc; ++i) {
+        char name[256];
+        size_t n = 0;
+        for (const char* c = argv[i]; *c != '\0' && n + 1 < sizeof name; ++c)
+            name[n++] = *c >= 'a' && *c <= 'z' ? (char)(*c - 32) : *c;
+        name[n] = '\0';
         int fd = open(argv[i], O_RDONLY);
-        if (fd < 0 || read(fd, directory, 32) != 32)
+        const char* message = NULL;
+        if (fd < 0 || read(fd, directory, 32) != 32) {
+            message = "";
+        } else {
+            unsigned count = word(directory + 14) * 4;
+            int blank = 1;
+            for (int k = 1; k <= 11; ++k)
+                blank = blank && directory[k] == ' ';
+            if (count > 256)
+                message = "Directory error: %s is bad or not an LBR file\n";
+            else if (directory[0] != 0 || !blank || word(directory + 12) != 0)
+                message = "%s is not a Library.\n";
+            else if (count == 0 || read(fd, directory + 32, (count - 1) * 32) != (long)(count - 1) * 32)
+                message = "Directory error: is %s an LBR file?\n";
+        }
+        if (fd >= 0)
+            close(fd);
+        if (message != NULL) {
+            if (*message != '\0') /* no message of its own for a failed open or first read */
+                put_message(message, name);
+            put_message("vokt: Error  %s, invalid or not found\n", name);
+            flush();
             return 1;
+        }
         unsigned count = word(directory + 14) * 4;
-        if (count == 0 || count > 256 || read(fd, directory + 32, (count - 1) * 32) != (long)(count - 1) * 32)
-            return 1;
-        close(fd);
         unsigned recorded = word(directory + 16), crc = 0;
         directory[16] = directory[17] = 0;
         for (unsigned k = 0; k < count * 32; ++k)
@@ -270,8 +305,7 @@ int main(int argc, char** argv)
             put_text(" entries.\n");
         }
         put_text("\nLibrary: ");
-        for (const char* c = argv[i]; *c != '\0'; ++c)
-            put(*c >= 'a' && *c <= 'z' ? (char[]){(char)(*c - 32)} : c, 1);
+        put_text(name);
         if (word(directory + 20) != 0)
             list_full(count);
         else
