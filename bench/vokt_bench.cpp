@@ -83,20 +83,7 @@ void BM_Crc16XmodemTable8192(benchmark::State& state)
 {
     std::vector<uint8_t> bytes = directory_of_noise();
     for (auto _ : state)
-        benchmark::DoNotOptimize(crc16_xmodem_by_tables(bytes.data(), bytes.size()));
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
-}
-
-void BM_Crc16XmodemMultiplication8192(benchmark::State& state)
-{
-    std::vector<uint8_t> bytes = directory_of_noise();
-    uint16_t crc = 0;
-    if (!crc16_xmodem_by_multiplication(bytes.data(), bytes.size(), crc))
-        state.SkipWithError("no carry-less multiplication on this processor");
-    for (auto _ : state) {
-        crc16_xmodem_by_multiplication(bytes.data(), bytes.size(), crc);
-        benchmark::DoNotOptimize(crc);
-    }
+        benchmark::DoNotOptimize(crc16_xmodem(bytes.data(), bytes.size()));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
 
@@ -119,6 +106,5 @@ BENCHMARK(BM_LoadAndListBrief256);
 BENCHMARK(BM_LoadAndListFull4);
 BENCHMARK(BM_UpdateCrcBitwise8192);
 BENCHMARK(BM_Crc16XmodemTable8192);
-BENCHMARK(BM_Crc16XmodemMultiplication8192);
 BENCHMARK(BM_DayToDateAllDays);
 BENCHMARK_MAIN();

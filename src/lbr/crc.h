@@ -10,12 +10,5 @@
 // CRC-16/XMODEM.
 uint16_t update_crc(uint8_t byte, uint16_t crc);
 
-// CRC-16/XMODEM of a block, by whichever of the two ways below this
-// processor takes.
+// CRC-16/XMODEM of a block, by tables, eight bytes a step.
 uint16_t crc16_xmodem(const uint8_t* bytes, size_t length);
-
-// By tables, eight bytes a step.
-uint16_t crc16_xmodem_by_tables(const uint8_t* bytes, size_t length);
-// By carry-less multiplication, sixteen bytes a step, where the processor
-// has it (x86 with PCLMULQDQ); false, and nothing done, where it has not.
-bool crc16_xmodem_by_multiplication(const uint8_t* bytes, size_t length, uint16_t& crc);
