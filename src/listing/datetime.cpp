@@ -7,81 +7,86 @@ DateRecord* date_record = nullptr;
 
 namespace {
 
-// Dates are computed in years that begin on 1 March, so that the leap day
-// is the last day of a year and the months from March on have lengths
-// that a linear formula gives: 153 days for every five months. Days count
-// from 1 March of year 0 of the Gregorian calendar, in cycles of 400 years.
+// Day 0 of an LBR date, 31 December 1977, counted from 1 March of year 0.
 constexpr uint32_t days_0000_03_01_to_1977_12_31 = 722389;
-constexpr uint32_t days_per_400_years = 146097;
-constexpr uint32_t days_per_4_years = 1460;  // less the leap day
-constexpr uint32_t days_per_100_years = 36524;
-constexpr uint32_t days_per_year = 365;
-constexpr uint32_t days_january_february = 59;
-constexpr uint32_t days_march_to_december = 306;
 
 constexpr bool is_leap_year(uint32_t year)
 {
     return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
 }
 
-// The stamps of a run come from few days: each day's record and text are
-// made the first time the day is shown and kept for the rest of the run.
-// Only the pages of the days shown are ever touched.
-struct alignas(32) DateStamp {
-    DateRecord record;
-    uint8_t length;  // 0 until the stamp is made
-    char text[12];   // "  MM/DD/YYY " at most
-};
-
-DateStamp date_stamps[UINT16_MAX + 1];
-
 } // namespace
 
+// Howard Hinnant's civil_from_days ("chrono-Compatible Low-Level Date
+// Algorithms"), for days from 1 March of year 0, which are never
+// negative here. Years begin on 1 March, so that the leap day is the last
+// day of a year and the months from March on follow one formula, 153 days
+// for every five months; eras are the 146,097 days of 400 years. Its
+// literals as there: 1460, 36524 and 146096 are the last day of the first
+// 4, 100 and 400 years of an era, counted from 0.
 void day_to_date(uint16_t day_number)
 {
-    uint32_t days = days_0000_03_01_to_1977_12_31 + day_number;
-    uint32_t cycle = days / days_per_400_years;
-    uint32_t day_of_cycle = days - cycle * days_per_400_years;
-    uint32_t year_of_cycle = (day_of_cycle - day_of_cycle / days_per_4_years + day_of_cycle / days_per_100_years
-                              - day_of_cycle / (days_per_400_years - 1))
-                             / days_per_year;
-    uint32_t day_from_march =
-        day_of_cycle - (days_per_year * year_of_cycle + year_of_cycle / 4 - year_of_cycle / 100);
-    uint32_t month_from_march = (5 * day_from_march + 2) / 153;
-    uint32_t day = day_from_march - (153 * month_from_march + 2) / 5 + 1;
-    bool january_or_february = month_from_march >= 10;
-    uint32_t year = cycle * 400 + year_of_cycle + (january_or_february ? 1 : 0);
+    uint32_t z = days_0000_03_01_to_1977_12_31 + day_number;
+    uint32_t era = z / 146097;
+    uint32_t doe = z - era * 146097;                                        // [0, 146096]
+    uint32_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;  // [0, 399]
+    uint32_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);                // [0, 365], from 1 March
+    uint32_t mp = (5 * doy + 2) / 153;                                     // [0, 11], 0 = March
+    uint32_t day = doy - (153 * mp + 2) / 5 + 1;                           // [1, 31]
+    bool january_or_february = mp >= 10;
+    uint32_t month = january_or_february ? mp - 9 : mp + 3;
+    uint32_t year = era * 400 + yoe + (january_or_february ? 1 : 0);
+    // The 306 days from March to December, and the 59 of January and
+    // February in a common year.
+    uint32_t day_of_year = january_or_february ? doy - 306 + 1 : doy + 59 + 1 + (is_leap_year(year) ? 1 : 0);
 
     date_record->day = static_cast<int16_t>(day);
-    date_record->month = static_cast<int16_t>(january_or_february ? month_from_march - 9 : month_from_march + 3);
+    date_record->month = static_cast<int16_t>(month);
     date_record->year = static_cast<int16_t>(year);
-    date_record->day_of_year = static_cast<int16_t>(
-        january_or_february ? day_from_march - days_march_to_december + 1
-                            : day_from_march + days_january_february + 1 + (is_leap_year(year) ? 1 : 0));
+    date_record->day_of_year = static_cast<int16_t>(day_of_year);
 }
 
 namespace {
 
-// The first time a day is shown its stamp is made; apart, so that showing
-// a stamp already made stays short.
-[[gnu::noinline]] const DateStamp& make_date_stamp(uint16_t day_number)
+// The stamps of a run come from few days, and a library's from fewer, so
+// each day's record and text are kept once made. A day has one slot, found
+// by Fibonacci hashing of its number, so that days a fixed distance apart
+// (a library's creation and update days) do not keep taking each other's.
+struct DateStamp {
+    DateRecord record;
+    uint16_t day_number;
+    uint8_t length;  // 0 while the slot is empty
+    char text[12];   // "  MM/DD/YYY " at most
+};
+
+constexpr size_t stamp_slots = 1024;
+DateStamp date_stamps[stamp_slots];
+
+DateStamp& stamp_slot(uint16_t day_number)
 {
-    DateStamp& stamp = date_stamps[day_number];
+    return date_stamps[static_cast<uint16_t>(day_number * 40503u) >> 6];
+}
+
+// Makes a day's stamp in its slot, the first time the day is shown or
+// when another day has taken the slot since. Out of line, so that the
+// usual case, a stamp already made, keeps no registers for it.
+[[gnu::cold, gnu::noinline]] void make_date_stamp(DateStamp& stamp, uint16_t day_number)
+{
     day_to_date(day_number);
     char* end = format_into<"  %02d/%02d/%02d ">(stamp.text, date_record->month, date_record->day,
                                                  date_record->year - 1900);
     stamp.record = *date_record;
+    stamp.day_number = day_number;
     stamp.length = static_cast<uint8_t>(end - stamp.text);
-    return stamp;
 }
 
 } // namespace
 
 void print_date(uint16_t day_number)
 {
-    const DateStamp& made = date_stamps[day_number];
-    const DateStamp& stamp = made.length != 0 ? made : make_date_stamp(day_number);
+    DateStamp& stamp = stamp_slot(day_number);
+    if (stamp.length == 0 || stamp.day_number != day_number)
+        make_date_stamp(stamp, day_number);
     *date_record = stamp.record;
-    out_text(stamp.text, stamp.length);
+    out_write(stamp.text, stamp.length);
 }
-

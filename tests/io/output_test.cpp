@@ -67,13 +67,13 @@ TEST(OutPrintf, SeveralFieldsAndPlainText)
 template <FormatText F, class... Args>
 concept formats = requires(Args... args) { out_printf<F>(args...); };
 
-static_assert(TakenFormat<"%d %u %lu %s %% %-05d %255s">);
-static_assert(!TakenFormat<"%x">);
-static_assert(!TakenFormat<"%ld">);
-static_assert(!TakenFormat<"%">);
-static_assert(!TakenFormat<"%5">);
-static_assert(!TakenFormat<"%05s">);
-static_assert(!TakenFormat<"%256d">);
+static_assert(SupportedFormat<"%d %u %lu %s %% %-05d %255s">);
+static_assert(!SupportedFormat<"%x">);
+static_assert(!SupportedFormat<"%ld">);
+static_assert(!SupportedFormat<"%">);
+static_assert(!SupportedFormat<"%5">);
+static_assert(!SupportedFormat<"%05s">);
+static_assert(!SupportedFormat<"%256d">);
 
 static_assert(formats<"%d %u %lu %s", int, unsigned, unsigned long, const char*>);
 static_assert(formats<"no conversion">);
@@ -98,7 +98,7 @@ static_assert(!formats<"%d">);
 static_assert(!formats<"%d", int, int>);
 static_assert(!formats<"%x", int>);
 
-// The room that a call makes in the buffer holds the widest text that it
+// The room that a call reserves in the buffer holds the widest text that it
 // can write: the widest number of each field, the literal runs and '%%'.
 template <FormatText F, class... Args>
 void expect_room_holds(Args... widest)
@@ -106,7 +106,7 @@ void expect_room_holds(Args... widest)
     char text[1024];
     int written = std::snprintf(text, sizeof text, F.text, widest...);
     size_t strings = (size_t{0} + ... + output::text_length(output::prepare(widest)));
-    EXPECT_GE(output::format_of<F>.room + strings, static_cast<size_t>(written)) << F.text;
+    EXPECT_GE(formats::format_of<F>.reserve + strings, static_cast<size_t>(written)) << F.text;
 }
 
 TEST(OutPrintf, TheRoomOfACallHoldsItsWidestText)
