@@ -13,6 +13,11 @@ constexpr char all_files[] = "*.*";
 constexpr int first_drive = 'A';
 constexpr int last_drive = 'Z';
 
+bool is_exclusion(const std::string& word)
+{
+    return !word.empty() && word[0] == '!';
+}
+
 size_t drive_prefix_length(const std::string& text)
 {
     return has_drive_prefix(text) ? 2 : 0;
@@ -226,19 +231,18 @@ int expand_arguments(std::vector<std::string>& words)
     try {
         std::vector<std::string> expanded;
         std::vector<std::string> exclusions;
-        bool append_all_files = false;
-        for (size_t i = 0; i < words.size() + (append_all_files ? 1 : 0); ++i) {
-            const std::string word = i < words.size() ? words[i] : all_files;
-            if (!word.empty() && word[0] == '!') {
-                if (i == 0)
-                    append_all_files = true;
+        for (const std::string& word : words) {
+            if (is_exclusion(word))
                 exclusions.push_back(word.substr(1));
-            } else if (!has_wildcard(word)) {
+            else if (!has_wildcard(word))
                 expanded.push_back(word);
-            } else {
+            else
                 expand_wildcard(word, start_drive, expanded);
-            }
         }
+        // An exclusion as the first word stands for every file of the
+        // directory less those: "*.*" is searched after every other word.
+        if (!words.empty() && is_exclusion(words[0]))
+            expand_wildcard(all_files, start_drive, expanded);
         for (const std::string& exclusion : exclusions)
             std::erase_if(expanded, [&](const std::string& name) {
                 return match_exclusion(exclusion, name, start_drive);

@@ -90,21 +90,21 @@ TEST(Hostile, AReaderThatGoesAwayEndsTheRunQuietly)
         hundred_big += " big";
     struct Case {
         std::string words;
-        std::vector<std::string> outs;
+        std::vector<std::string> outcomes;  // the reader's ten bytes, then vokt's status
     } cases[] = {
         // Three small listings are one write at the end: whether the reader
         // has gone by then is a race.
-        {" LIB LIB LIB", {"\nLibrary:  0\n", "\nLibrary:  1\n"}},
-        {hundred_big, {"\nLibrary:  1\n"}},
+        {" LIB LIB LIB", {"\nLibrary: |0", "\nLibrary: |1"}},
+        {hundred_big, {"\nLibrary: |1"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.words.substr(0, 12));
+        // The shell's own status is echo's; vokt's is the pipeline's first.
         RunResult piped = run_program(
-            {"/bin/bash", "-c", vokt_shell_command(split(c.words)) + " | head -c 10; echo \" ${PIPESTATUS[0]}\""},
+            {"/bin/bash", "-c", vokt_shell_command(split(c.words)) + " | head -c 10; echo -n \"|${PIPESTATUS[0]}\""},
             dir.path);
-        EXPECT_NE(std::find(c.outs.begin(), c.outs.end(), piped.out), c.outs.end()) << piped.out;
+        EXPECT_NE(std::find(c.outcomes.begin(), c.outcomes.end(), piped.out), c.outcomes.end()) << piped.out;
         EXPECT_EQ(piped.err, "");
-        EXPECT_EQ(piped.status, 0);
     }
 }
 

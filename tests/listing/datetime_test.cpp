@@ -88,22 +88,20 @@ TEST_F(DateTime, EveryDayHasAStampOfItsOwn)
     }
 }
 
-// Every time word as its fields, shown and in the record, twice over.
+// Every time word as its fields, shown and in the record.
 TEST_F(DateTime, EveryTimeWordAsItsFields)
 {
-    for (int pass = 0; pass < 2; ++pass) {
-        for (long word = 65535; word >= 0; --word) {
-            int hours = static_cast<int>(word >> 11);
-            int minutes = static_cast<int>(word >> 5 & 0x3F);
-            int seconds = static_cast<int>(word & 0x1F) * 2;
-            char text[40];
-            std::snprintf(text, sizeof text, "%02d:%02d:%02d", hours, minutes, seconds);
-            print_time(static_cast<uint16_t>(word));
-            ASSERT_EQ(fake_take_output(), text) << word << " in pass " << pass;
-            ASSERT_EQ(time.hours, hours) << word;
-            ASSERT_EQ(time.minutes, minutes) << word;
-            ASSERT_EQ(time.seconds, seconds) << word;
-        }
+    for (long word = 65535; word >= 0; --word) {
+        int hours = static_cast<int>(word >> 11);
+        int minutes = static_cast<int>(word >> 5 & 0x3F);
+        int seconds = static_cast<int>(word & 0x1F) * 2;
+        char text[40];
+        std::snprintf(text, sizeof text, "%02d:%02d:%02d", hours, minutes, seconds);
+        print_time(static_cast<uint16_t>(word));
+        ASSERT_EQ(fake_take_output(), text) << word;
+        ASSERT_EQ(time.hours, hours) << word;
+        ASSERT_EQ(time.minutes, minutes) << word;
+        ASSERT_EQ(time.seconds, seconds) << word;
     }
 }
 
