@@ -32,7 +32,7 @@ void load_and_list(benchmark::State& state, uint16_t sectors, bool brief)
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(library.data());
     for (auto _ : state) {
         memory_file_set(bytes, library.size());
-        if (!list_library("BENCH.LBR"))
+        if (!list_library({"BENCH.LBR", "BENCH.LBR"}))
             state.SkipWithError("library did not load");
     }
     out_flush();

@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!allocated)
         __builtin_trap();
     memory_file_set(data, size);
-    if (list_library("FUZZ.LBR")) {
+    if (list_library({"FUZZ.LBR", "FUZZ.LBR"})) {
         if (entry_count < 4 || entry_count > max_entries || entry_count % 4 != 0)
             __builtin_trap();
     }

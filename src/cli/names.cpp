@@ -3,7 +3,7 @@
 #include "io/output.h"
 #include "platform/platform.h"
 
-std::vector<std::string> name_table;
+std::vector<LibraryName> name_table;
 int name_count = 0;
 
 namespace {
@@ -38,12 +38,17 @@ size_t file_name_start(const std::string& name)
     return start;
 }
 
-std::string complete_name(const std::string& word)
+std::string complete_as_typed(const std::string& word)
 {
-    std::string name = ascii_upper(word);
+    std::string name = word;
     if (name.find('.', file_name_start(name)) == std::string::npos)
         name += library_type;
     return name;
+}
+
+std::string complete_name(const std::string& word)
+{
+    return ascii_upper(complete_as_typed(word));
 }
 
 bool has_library_type(const std::string& name)
@@ -65,7 +70,7 @@ bool accept_names(const std::vector<std::string>& words)
             return false;
         }
         if (name_table.size() < max_names)
-            name_table.push_back(std::move(name));
+            name_table.push_back({std::move(name), complete_as_typed(word)});
     }
     if (words.size() > max_names) {
         print_too_many_message(words.size());

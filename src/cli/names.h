@@ -7,12 +7,22 @@
 
 constexpr int max_names = 128;
 
-extern std::vector<std::string> name_table;
+// A library as the run shows it (upper-cased) and as it was typed, which
+// is the name it is opened by first.
+struct LibraryName {
+    std::string shown;
+    std::string typed;
+};
+
+extern std::vector<LibraryName> name_table;
 extern int name_count;
 
 // The word upper-cased (a to z), with ".LBR" appended when its file name
 // has no type.
 std::string complete_name(const std::string& word);
+// The word in its letters as typed, with ".LBR" appended when its file name
+// has no type.
+std::string complete_as_typed(const std::string& word);
 // Whether the file name of a completed name has the type LBR: its text from
 // its first '.' begins with ".LBR" (ONE.LBR.OLD), or its text from its last
 // '.' does (ZCPR3.3.LBR).

@@ -45,9 +45,10 @@ bool allocate_working_storage(ZeroedAllocator allocate)
     return date_record != nullptr;
 }
 
-bool list_library(const char* name)
+bool list_library(const LibraryName& library)
 {
-    bool loaded = read_directory(name) == 1;
+    const char* name = library.shown.c_str();
+    bool loaded = read_directory(name, library.typed.c_str()) == 1;
     if (loaded) {
         out_printf<"\nLibrary: %s">(name);
         if (entry_at(*library_directory, 0).update_date == 0)
@@ -64,7 +65,7 @@ bool list_library(const char* name)
 int list_libraries()
 {
     for (int i = 0; i < name_count; ++i) {
-        if (!list_library(name_table[static_cast<size_t>(i)].c_str()))
+        if (!list_library(name_table[static_cast<size_t>(i)]))
             return exit_failure;
         if (out_failed())
             return exit_failure;

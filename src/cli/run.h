@@ -3,6 +3,8 @@
 
 #include <cstddef>
 
+#include "cli/names.h"
+
 constexpr int exit_usage = 0;
 constexpr int exit_listed = 0;
 constexpr int exit_failure = 1;
@@ -15,9 +17,9 @@ using ZeroedAllocator = void* (*)(size_t count, size_t size);
 // order; false when one of them cannot be had.
 bool allocate_working_storage(ZeroedAllocator allocate);
 
-// Loads the named library and lists it, or writes its error line; the
-// library is closed either way. False when it failed to load.
-bool list_library(const char* name);
+// Loads the library and lists it, or writes its error line; the library is
+// closed either way. False when it failed to load.
+bool list_library(const LibraryName& library);
 // Lists every library of name_table in turn; stops at the first that fails
 // to load. Returns the exit status.
 int list_libraries();

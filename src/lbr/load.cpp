@@ -38,10 +38,10 @@ void check_directory_crc(uint8_t* directory_bytes)
 
 } // namespace
 
-int read_directory(const char* name)
+int read_directory(const char* name, const char* path)
 {
     uint8_t* bytes = library_directory->bytes;
-    library_file = file_open(name);
+    library_file = file_open(path);
     if (library_file == no_file)
         return -1;
     if (file_read(library_file, bytes, entry_size) != static_cast<long>(entry_size))

@@ -13,8 +13,9 @@ extern size_t entry_count;
 // The open library, or no_file.
 extern int library_file;
 
-// Loads the directory of the named library into library_directory.
-// Returns 1 when it is loaded, -1 when not; library_file is open unless
-// the open itself failed. Writes the messages of a bad directory and the
-// warning of a CRC mismatch.
-int read_directory(const char* name);
+// Loads the directory of a library into library_directory: the file that
+// `path` names (see file_open), shown in messages as `name`. Returns 1
+// when it is loaded, -1 when not; library_file is open unless the open
+// itself failed. Writes the messages of a bad directory and the warning of
+// a CRC mismatch.
+int read_directory(const char* name, const char* path);

@@ -44,8 +44,10 @@ constexpr bool is_path_separator(char c)
 
 constexpr int no_file = -1;
 
-// Opens a regular file for reading in binary mode. Anything that is not a
-// regular file (a directory, a FIFO, a device) fails like a missing file.
+// Opens a regular file for reading in binary mode: the name as given, then
+// upper-cased, then where the file system tells letter case apart, the
+// name without regard to case. Anything that is not a regular file (a
+// directory, a FIFO, a device) fails like a missing file.
 int file_open(const char* name);
 // Reads up to count bytes; returns the number delivered, which is smaller
 // than count only at the end of the file, or -1 on an error.

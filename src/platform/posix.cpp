@@ -1,8 +1,9 @@
 // The system layer on POSIX. Drive A is the one drive; its current
 // directory is the working directory. A name opens the regular file of
-// exactly that name; when there is none, each part of the path is matched
-// without regard to letter case, since the program upper-cases every name
-// it is given. Both '/' and '\' separate the parts of a path.
+// exactly that name, or else of the name upper-cased; when there is
+// neither, each part of the path is matched without regard to letter case,
+// since the program shows every name upper-cased. Both '/' and '\'
+// separate the parts of a path.
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -163,7 +164,11 @@ int file_open(const char* name)
 {
     std::string path;
     std::string found;
-    if (!drive_path(name, path) || !find_path(path, Kind::regular_file, found))
+    if (!drive_path(name, path))
+        return no_file;
+    if (is_kind(path, Kind::regular_file))
+        return open_regular(path);
+    if (!find_path(ascii_upper(path), Kind::regular_file, found))
         return no_file;
     return open_regular(found);
 }

@@ -130,6 +130,42 @@ TEST(Names, ExactUpperCaseNameComesFirst)
     expect_run(vokt(dir, {"two"}), small_listing("TWO.LBR"), 0);
 }
 
+// Two files whose names differ only in case: each word opens the file as
+// typed (with ".LBR" appended when it has no type) if there is one, and
+// the upper-cased name only after it. The listing shows the name
+// upper-cased either way.
+TEST(Names, TheFileAsTypedComesFirst)
+{
+    struct Case {
+        const char* library;  // the other of a.lbr and A.LBR holds no library
+        std::vector<std::string> words;
+        std::string out;
+        int status;
+    } cases[] = {
+        {"a.lbr", {"a.lbr"}, small_listing("A.LBR"), 0},
+        {"a.lbr", {"./a.lbr"}, small_listing("./A.LBR"), 0},
+        {"a.lbr", {"A.LBR"}, load_error("A.LBR"), 1},
+        {"a.lbr", {"a"}, load_error("A.LBR"), 1},
+        {"a.lbr", {"a.Lbr"}, load_error("A.LBR"), 1},
+        {"A.LBR", {"A.LBR"}, small_listing("A.LBR"), 0},
+        {"A.LBR", {"a"}, small_listing("A.LBR"), 0},
+        {"A.LBR", {"a.Lbr"}, small_listing("A.LBR"), 0},
+        {"A.LBR", {"a.lbr"}, load_error("A.LBR"), 1},
+        // As the shell hands over a.lbr and A.LBR, both are listed, each
+        // from its own file.
+        {"a.lbr", {"a.lbr", "a.lbr"}, small_listing("A.LBR") + small_listing("A.LBR"), 0},
+        {"A.LBR", {"A.LBR", "a.lbr"}, small_listing("A.LBR") + load_error("A.LBR"), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.library) + " with " + c.words[0]);
+        TempDir dir;
+        bool lower = std::string(c.library) == "a.lbr";
+        write_file(dir / "a.lbr", lower ? small_library() : "junk");
+        write_file(dir / "A.LBR", lower ? "junk" : small_library());
+        expect_run(vokt(dir, c.words), c.out, c.status);
+    }
+}
+
 // Without regard to case, but whole names: no prefix of a name, no longer
 // name, for the file and for each folder on the way.
 TEST(Names, CaseVariantsAreWholeNames)
