@@ -17,8 +17,8 @@ if(WIN32)
     COMMAND ${VOKT_GROFF} -man -Tascii -P-c -P-b -P-u -P-o ${CMAKE_SOURCE_DIR}/doc/vokt.1
             > ${CMAKE_BINARY_DIR}/vokt.1.txt
     COMMAND ${CMAKE_COMMAND} -DINPUT=${CMAKE_BINARY_DIR}/vokt.1.txt -DOUTPUT=${CMAKE_BINARY_DIR}/vokt.txt
-            -P ${CMAKE_SOURCE_DIR}/cmake/crlf.cmake
-    DEPENDS doc/README-windows.txt LICENSE doc/vokt.1 cmake/crlf.cmake
+            -DPREFIX=${CMAKE_SOURCE_DIR}/doc/vokt-windows-note.txt -P ${CMAKE_SOURCE_DIR}/cmake/crlf.cmake
+    DEPENDS doc/README-windows.txt LICENSE doc/vokt.1 doc/vokt-windows-note.txt cmake/crlf.cmake
     COMMENT "Texts of the Windows package")
   add_custom_target(vokt_windows_texts ALL DEPENDS ${windows_texts})
   install(TARGETS vokt RUNTIME DESTINATION .)
@@ -38,7 +38,9 @@ else()
   install(TARGETS vokt RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${manual_gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES ${changelog_gz} doc/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
-  install(FILES doc/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME vokt)
+  # For the Debian package only: a plain install has no use for it.
+  install(FILES doc/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME vokt
+          COMPONENT debian EXCLUDE_FROM_ALL)
 endif()
 
 set(CPACK_PACKAGE_NAME vokt)
