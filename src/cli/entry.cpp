@@ -21,15 +21,17 @@ namespace {
     std::exit(exit_abort);
 }
 
-struct MemoryShortage {
-    const char* message;
-};
+// The new handler: called by operator new when it finds no memory, it
+// ends the run instead of returning, so no exception is ever thrown.
+void memory_ran_out()
+{
+    abort_run(memory_shortage);
+}
 
 int run(int argc, char** argv, ZeroedAllocator allocate)
 {
     std::vector<std::string> words(argv + 1, argv + argc);
-    if (expand_arguments(words) != 0)
-        throw MemoryShortage{memory_shortage};
+    expand_arguments(words);
     if (words.empty()) {
         print_usage();
         return exit_usage;
@@ -37,7 +39,7 @@ int run(int argc, char** argv, ZeroedAllocator allocate)
     if (!accept_names(words))
         return exit_failure;
     if (!allocate_working_storage(allocate))
-        throw MemoryShortage{working_storage_shortage};
+        abort_run(working_storage_shortage);
     return list_libraries();
 }
 
@@ -45,11 +47,6 @@ int run(int argc, char** argv, ZeroedAllocator allocate)
 
 int program_entry(int argc, char** argv, ZeroedAllocator allocate)
 {
-    try {
-        return finish_run(run(argc, argv, allocate));
-    } catch (const MemoryShortage& shortage) {
-        abort_run(shortage.message);
-    } catch (const std::bad_alloc&) {
-        abort_run(memory_shortage);
-    }
+    std::set_new_handler(memory_ran_out);
+    return finish_run(run(argc, argv, allocate));
 }

@@ -10,6 +10,6 @@ constexpr char working_storage_shortage[] = "vokt: CALLOC returned NULL, not eno
 constexpr char memory_shortage[] = "vokt: not enough memory.";
 
 // Runs the program on the words after argv[0]. Every shortage of memory
-// ends the run here, with the abort text on standard error and status
+// ends the run, with the abort text on standard error and status
 // exit_abort.
 int program_entry(int argc, char** argv, ZeroedAllocator allocate);

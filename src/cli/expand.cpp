@@ -1,7 +1,6 @@
 #include "cli/expand.h"
 
 #include <cstring>
-#include <new>
 #include <string_view>
 
 #include "cli/names.h"
@@ -228,31 +227,22 @@ bool match_exclusion(const std::string& pattern, const std::string& name, int st
 int expand_arguments(std::vector<std::string>& words)
 {
     int start_drive = current_drive();
-    try {
-        std::vector<std::string> expanded;
-        std::vector<std::string> exclusions;
-        for (const std::string& word : words) {
-            if (is_exclusion(word))
-                exclusions.push_back(word.substr(1));
-            else if (!has_wildcard(word))
-                expanded.push_back(word);
-            else
-                expand_wildcard(word, start_drive, expanded);
-        }
-        // An exclusion as the first word stands for every file of the
-        // directory less those: "*.*" is searched after every other word.
-        if (!words.empty() && is_exclusion(words[0]))
-            expand_wildcard(all_files, start_drive, expanded);
-        for (const std::string& exclusion : exclusions)
-            std::erase_if(expanded, [&](const std::string& name) {
-                return match_exclusion(exclusion, name, start_drive);
-            });
-        words = std::move(expanded);
-    } catch (const std::bad_alloc&) {
-        // A search may have been cut short: its transfer area was local.
-        set_transfer_area(nullptr);
-        select_drive(start_drive);
-        return -1;
+    std::vector<std::string> expanded;
+    std::vector<std::string> exclusions;
+    for (const std::string& word : words) {
+        if (is_exclusion(word))
+            exclusions.push_back(word.substr(1));
+        else if (!has_wildcard(word))
+            expanded.push_back(word);
+        else
+            expand_wildcard(word, start_drive, expanded);
     }
+    // An exclusion as the first word stands for every file of the
+    // directory less those: "*.*" is searched after every other word.
+    if (!words.empty() && is_exclusion(words[0]))
+        expand_wildcard(all_files, start_drive, expanded);
+    for (const std::string& exclusion : exclusions)
+        std::erase_if(expanded, [&](const std::string& name) { return match_exclusion(exclusion, name, start_drive); });
+    words = std::move(expanded);
     return 0;
 }

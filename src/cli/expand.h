@@ -9,8 +9,8 @@
 
 #include "lbr/directory.h"
 
-// Replaces the words with their expansion and returns 0, or leaves them as
-// they were and returns -1 when memory runs out.
+// Replaces the words with their expansion and returns 0. Memory that runs
+// out on the way ends the run (see program_entry), so it never gives up.
 int expand_arguments(std::vector<std::string>& words);
 
 bool has_wildcard(const std::string& word);

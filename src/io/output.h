@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "io/format.h"
+#include "platform/platform.h"
 
 // Writes what is buffered; returns false once any write has failed.
 bool out_flush();
@@ -41,7 +42,7 @@ void err_write(const char* text);
 
 namespace output {
 
-constexpr size_t buffer_size = 64 * 1024;
+constexpr size_t buffer_size = output_buffer_size;
 // The free part of the buffer.
 extern char* cursor;
 extern char* buffer_end;

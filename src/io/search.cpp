@@ -66,6 +66,17 @@ bool name_equal(const ShortName& a, const ShortName& b)
     return std::memcmp(a.bytes, b.bytes, short_name_size) == 0;
 }
 
+// Keeps a file that the block matches, by its own name or else its short
+// name; only the matches are kept, so that a folder of many files costs
+// only what matches.
+void keep_if_matching(const char* file_name, const char* short_name, void* fcb)
+{
+    ShortName name;
+    bool has_short_name = to_short_name(file_name, name) || (*short_name != '\0' && to_short_name(short_name, name));
+    if (has_short_name && fcb_matches(static_cast<const unsigned char*>(fcb), name))
+        matches.push_back(name);
+}
+
 } // namespace
 
 bool to_short_name(const char* file_name, ShortName& name)
@@ -89,17 +100,9 @@ void set_transfer_area(unsigned char* area)
 
 int search_first(const unsigned char* fcb, const std::string& directory)
 {
-    std::vector<FoundFile> files;
-    list_regular_files(fcb[fcb_drive], directory, files);
     matches.clear();
     next_match = 0;
-    for (const FoundFile& file : files) {
-        ShortName name;
-        bool has_short_name = to_short_name(file.name.c_str(), name)
-                              || (!file.short_name.empty() && to_short_name(file.short_name.c_str(), name));
-        if (has_short_name && fcb_matches(fcb, name))
-            matches.push_back(name);
-    }
+    list_regular_files(fcb[fcb_drive], directory, keep_if_matching, const_cast<unsigned char*>(fcb));
     // Names that differ only in letter case stand for one upper-cased name.
     std::sort(matches.begin(), matches.end(), name_less);
     matches.erase(std::unique(matches.begin(), matches.end(), name_equal), matches.end());

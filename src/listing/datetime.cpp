@@ -1,6 +1,7 @@
 #include "listing/datetime.h"
 
 #include "io/output.h"
+#include "platform/platform.h"
 
 TimeRecord* time_record = nullptr;
 DateRecord* date_record = nullptr;
@@ -59,12 +60,14 @@ struct DateStamp {
     char text[12];   // "  MM/DD/YYY " at most
 };
 
-constexpr size_t stamp_slots = 1024;
-DateStamp date_stamps[stamp_slots];
+DateStamp date_stamps[date_stamp_slots];
 
+// The top bits of the day number times 2^16 over the golden ratio.
 DateStamp& stamp_slot(uint16_t day_number)
 {
-    return date_stamps[static_cast<uint16_t>(day_number * 40503u) >> 6];
+    static_assert(date_stamp_slots > 0 && date_stamp_slots <= 0x10000
+                  && (date_stamp_slots & (date_stamp_slots - 1)) == 0);
+    return date_stamps[static_cast<uint16_t>(day_number * 40503u) / (0x10000 / date_stamp_slots)];
 }
 
 // Makes a day's stamp in its slot, the first time the day is shown or

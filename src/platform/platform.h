@@ -6,7 +6,16 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
+
+// What the program keeps in memory at once. DOS gives a program's data,
+// heap and stack one segment of 64 KB.
+#ifdef VOKT_DOS
+constexpr size_t output_buffer_size = 2 * 1024;
+constexpr size_t date_stamp_slots = 256;
+#else
+constexpr size_t output_buffer_size = 64 * 1024;
+constexpr size_t date_stamp_slots = 1024;
+#endif
 
 // File names as DOS spells them: a name of up to 8 characters and a type
 // of up to 3, upper-cased the way DOS did it, the letters a to z only and
@@ -62,15 +71,14 @@ void select_drive(int drive);
 
 // The regular files of a directory.
 
-struct FoundFile {
-    std::string name;
-    // Windows' 8.3 alias of a long name; empty where there is none.
-    std::string short_name;
-};
+// Called with each file found: its name and Windows' 8.3 alias of a long
+// name, or an empty text where there is none. Nothing is kept of them.
+using FoundFile = void (*)(const char* name, const char* short_name, void* context);
 
-// The ordinary regular files of a directory (empty: the current one) of a
-// drive (1 = A), in any order: no folders, devices, hidden or system files.
-void list_regular_files(int drive_number, const std::string& directory, std::vector<FoundFile>& files);
+// Hands every ordinary regular file of a directory (empty: the current
+// one) of a drive (1 = A) to `found`, in any order: no folders, devices,
+// hidden or system files.
+void list_regular_files(int drive_number, const std::string& directory, FoundFile found, void* context);
 
 // Standard output (1) and standard error (2).
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -207,7 +208,7 @@ void select_drive(int)
 // The directory is found as the names that the search presents will be
 // opened: upper-cased, and then without regard to case. Names beginning
 // with '.' are hidden.
-void list_regular_files(int drive_number, const std::string& directory, std::vector<FoundFile>& files)
+void list_regular_files(int drive_number, const std::string& directory, FoundFile found, void* context)
 {
     if (drive_number != only_drive + 1)
         return;
@@ -221,7 +222,7 @@ void list_regular_files(int drive_number, const std::string& directory, std::vec
         return;
     while (const dirent* entry = readdir(dir))
         if (entry->d_name[0] != '.' && is_regular_entry(dir, entry))
-            files.push_back({entry->d_name, {}});
+            found(entry->d_name, "", context);
     closedir(dir);
 }
 

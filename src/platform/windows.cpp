@@ -81,7 +81,7 @@ void select_drive(int drive)
         _chdrive(drive + 1);
 }
 
-void list_regular_files(int drive_number, const std::string& directory, std::vector<FoundFile>& files)
+void list_regular_files(int drive_number, const std::string& directory, FoundFile found_file, void* context)
 {
     if (drive_number < 1 || drive_number > drive_count)
         return;
@@ -96,7 +96,7 @@ void list_regular_files(int drive_number, const std::string& directory, std::vec
                                    | FILE_ATTRIBUTE_DEVICE;
     do {
         if ((found.dwFileAttributes & not_ordinary) == 0 && found.cFileName[0] != '.')
-            files.push_back({found.cFileName, found.cAlternateFileName});
+            found_file(found.cFileName, found.cAlternateFileName, context);
     } while (FindNextFileA(search, &found));
     FindClose(search);
 }

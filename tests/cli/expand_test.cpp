@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "cli/expand.h"
-#include "failing_allocation.h"
 #include "platform/fake_system.h"
 #include "io/search.h"
 #include "support/words.h"
@@ -257,31 +256,6 @@ TEST(ExpandArguments, KeepsEveryMatchOfALargeDirectory)
     std::vector<std::string> words = {"*.LBR"};
     expand_arguments(words);
     EXPECT_EQ(words, files);
-}
-
-// Whichever allocation fails, also while drive B is selected for its search,
-// the words are left as typed and drive A is current again.
-TEST(ExpandArguments, GivingUpLeavesTheWordsAndTheStartDrive)
-{
-    const std::vector<std::string> typed = split("b:*.lbr !X.LBR *.LBR one");
-    int failures = 0;
-    for (long succeeding = 0;; ++succeeding) {
-        SCOPED_TRACE(succeeding);
-        fake_set_drives({{"ONE.LBR", "TWO.LBR"}, {"X.LBR", "Y.LBR"}}, 0);
-        std::vector<std::string> words = typed;
-        allocations_until_failure = succeeding;
-        int result = expand_arguments(words);
-        allocations_until_failure = -1;
-        EXPECT_EQ(fake_current_drive(), 0);
-        if (result == 0) {
-            EXPECT_EQ(words, split("B:X.LBR B:Y.LBR ONE.LBR TWO.LBR one"));
-            break;
-        }
-        EXPECT_EQ(result, -1);
-        EXPECT_EQ(words, typed);
-        ++failures;
-    }
-    EXPECT_GT(failures, 5);
 }
 
 TEST(ExpandArguments, StartDriveIsCurrentAgainWhenBIsStart)

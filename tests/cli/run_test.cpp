@@ -111,12 +111,13 @@ TEST(ProgramEntryDeathTest, WorkingStorageThatCannotBeHadAborts)
     }
 }
 
-// Every other allocation of a run that fails, the expansion's among them,
-// ends the run through the same abort with a text of its own.
+// Every other allocation of a run that fails, the expansion's among them
+// (also while drive B is selected for its search), ends the run through
+// the same abort with a text of its own.
 TEST(ProgramEntryDeathTest, EveryOtherShortageAborts)
 {
-    CommandLine line({"*.LBR", "one", "!TWO.LBR"});
-    fake_set_drives({{"ONE.LBR", "TWO.LBR", "THREE.LBR"}}, 0);
+    CommandLine line({"*.LBR", "b:*.LBR", "one", "!TWO.LBR"});
+    fake_set_drives({{"ONE.LBR", "TWO.LBR", "THREE.LBR"}, {"X.LBR", "Y.LBR"}}, 0);
     // Once first, so that what the run keeps from one run to the next has
     // grown; the second run's allocations are those that each run makes.
     EXPECT_EQ(line.run(keeping_calloc), exit_failure);
@@ -125,7 +126,7 @@ TEST(ProgramEntryDeathTest, EveryOtherShortageAborts)
     long before = allocations_made;
     EXPECT_EQ(line.entry(keeping_calloc), exit_failure);
     long needed = allocations_made - before;
-    ASSERT_GT(needed, 5);
+    ASSERT_GT(needed, 3);
     for (long succeeding = 0; succeeding < needed; ++succeeding) {
         SCOPED_TRACE(succeeding);
         EXPECT_EXIT(

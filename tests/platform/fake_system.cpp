@@ -60,13 +60,13 @@ void select_drive(int drive)
         current = drive;
 }
 
-void list_regular_files(int drive_number, const std::string& directory, std::vector<FoundFile>& files)
+void list_regular_files(int drive_number, const std::string& directory, FoundFile found, void* context)
 {
     size_t drive = static_cast<size_t>(drive_number - 1);
     if (!directory.empty() || drive >= drives.size())
         return;
     for (const std::string& file : drives[drive])
-        files.push_back({file, {}});
+        found(file.c_str(), "", context);
 }
 
 bool write_stream(int stream, const char* bytes, size_t length, int*)

@@ -6,17 +6,23 @@
 long allocations_until_failure = -1;
 long allocations_made = 0;
 
+// As the standard operator new: where there is no memory, the new handler
+// is called, and without one std::bad_alloc thrown.
 void* operator new(size_t size)
 {
-    if (allocations_until_failure == 0)
-        throw std::bad_alloc();
-    if (allocations_until_failure > 0)
-        --allocations_until_failure;
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
-        ++allocations_made;
-        return memory;
+    for (;;) {
+        bool failing = allocations_until_failure == 0;
+        if (allocations_until_failure > 0)
+            --allocations_until_failure;
+        if (void* memory = failing ? nullptr : std::malloc(size == 0 ? 1 : size)) {
+            ++allocations_made;
+            return memory;
+        }
+        std::new_handler handler = std::get_new_handler();
+        if (handler == nullptr)
+            throw std::bad_alloc();
+        handler();
     }
-    throw std::bad_alloc();
 }
 
 void operator delete(void* memory) noexcept

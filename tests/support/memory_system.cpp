@@ -58,12 +58,12 @@ void select_drive(int)
 {
 }
 
-void list_regular_files(int drive_number, const std::string& directory, std::vector<FoundFile>& files)
+void list_regular_files(int drive_number, const std::string& directory, FoundFile found, void* context)
 {
     if (drive_number != 1 || !directory.empty())
         return;
     for (const char* name : drive_a_names)
-        files.push_back({name, {}});
+        found(name, "", context);
 }
 
 bool write_stream(int, const char*, size_t, int*)
