@@ -1,0 +1,222 @@
+// The system layer on MS-DOS 2.0 and later, through interrupt 21h: files
+// by handle, the current drive, find first and next, IOCTL. Every pointer
+// is an offset in the data segment, DS, which is what DOS takes in DX.
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+
+#include "platform/platform.h"
+
+namespace {
+
+struct Registers {
+    uint16_t ax = 0;
+    uint16_t bx = 0;
+    uint16_t cx = 0;
+    uint16_t dx = 0;
+};
+
+// Calls DOS; false when it sets the carry flag, AX then holding the error.
+bool dos(Registers& r)
+{
+    bool carry;
+    asm volatile("int $0x21" : "+a"(r.ax), "+b"(r.bx), "+c"(r.cx), "+d"(r.dx), "=@ccc"(carry) : : "memory");
+    return !carry;
+}
+
+uint16_t offset_of(const void* pointer)
+{
+    return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(pointer));
+}
+
+constexpr uint16_t open_for_reading = 0x3D00;
+constexpr uint16_t close_handle = 0x3E00;
+constexpr uint16_t read_handle = 0x3F00;
+constexpr uint16_t write_handle = 0x4000;
+constexpr uint16_t device_information = 0x4400;
+constexpr uint16_t get_drive = 0x1900;
+constexpr uint16_t set_drive = 0x0E00;
+constexpr uint16_t set_transfer_address = 0x1A00;
+constexpr uint16_t find_first = 0x4E00;
+constexpr uint16_t find_next = 0x4F00;
+
+// Bits of the device information that IOCTL gives.
+constexpr uint16_t is_device = 0x0080;
+constexpr uint16_t is_console = 0x0003;  // standard input or output
+
+// A count of bytes that one call moves: CX is 16 bits.
+constexpr size_t max_transfer = 0x8000;
+
+// DOS's error codes, as the program's messages tell them.
+int error_of(uint16_t dos_error)
+{
+    switch (dos_error) {
+    case 5:
+        return EACCES;
+    case 6:
+        return EBADF;
+    default:
+        return EIO;
+    }
+}
+
+bool device_info(int handle, uint16_t& info)
+{
+    Registers r;
+    r.ax = device_information;
+    r.bx = static_cast<uint16_t>(handle);
+    if (!dos(r))
+        return false;
+    info = r.dx;
+    return true;
+}
+
+// The disk transfer area of find first and next: the name found is at
+// byte 30, NUL-terminated.
+struct [[gnu::packed]] FindArea {
+    uint8_t reserved[21];
+    uint8_t attributes;
+    uint16_t time;
+    uint16_t date;
+    uint32_t size;
+    char name[13];
+};
+static_assert(sizeof(FindArea) == 43);
+
+} // namespace
+
+// A name that DOS opens as a device (CON, NUL, a printer: DOS ignores the
+// type of a device name) is closed again unread and fails like a missing
+// file, so that it can neither block nor be listed.
+int file_open(const char* name)
+{
+    Registers r;
+    r.ax = open_for_reading;
+    r.dx = offset_of(name);
+    if (!dos(r))
+        return no_file;
+    int handle = r.ax;
+    uint16_t info = 0;
+    if (!device_info(handle, info) || (info & is_device) != 0) {
+        file_close(handle);
+        return no_file;
+    }
+    return handle;
+}
+
+long file_read(int handle, void* buffer, size_t count)
+{
+    char* bytes = static_cast<char*>(buffer);
+    size_t delivered = 0;
+    while (delivered < count) {
+        size_t part = count - delivered < max_transfer ? count - delivered : max_transfer;
+        Registers r;
+        r.ax = read_handle;
+        r.bx = static_cast<uint16_t>(handle);
+        r.cx = static_cast<uint16_t>(part);
+        r.dx = offset_of(bytes + delivered);
+        if (!dos(r))
+            return -1;
+        if (r.ax == 0)
+            break;
+        delivered += r.ax;
+    }
+    return static_cast<long>(delivered);
+}
+
+void file_close(int handle)
+{
+    Registers r;
+    r.ax = close_handle;
+    r.bx = static_cast<uint16_t>(handle);
+    dos(r);
+}
+
+int current_drive()
+{
+    Registers r;
+    r.ax = get_drive;
+    dos(r);
+    return r.ax & 0xFF;
+}
+
+void select_drive(int drive)
+{
+    if (drive < 0 || drive > 25)
+        return;
+    Registers r;
+    r.ax = set_drive;
+    r.dx = static_cast<uint16_t>(drive);
+    dos(r);
+}
+
+// Attribute 0 finds the ordinary files only: no folders, no volume label,
+// no hidden or system files.
+void list_regular_files(int drive_number, const std::string& directory, FoundFile found, void* context)
+{
+    if (drive_number < 1 || drive_number > 26 || directory.size() > 120)
+        return;
+    char pattern[128];
+    pattern[0] = static_cast<char>('A' + drive_number - 1);
+    pattern[1] = ':';
+    std::memcpy(pattern + 2, directory.data(), directory.size());
+    std::memcpy(pattern + 2 + directory.size(), "*.*", 4);
+    FindArea area;
+    Registers r;
+    r.ax = set_transfer_address;
+    r.dx = offset_of(&area);
+    dos(r);
+    r = {};
+    r.ax = find_first;
+    r.dx = offset_of(pattern);
+    for (bool more = dos(r); more; more = dos(r)) {
+        area.name[sizeof area.name - 1] = '\0';
+        found(area.name, "", context);
+        r = {};
+        r.ax = find_next;
+    }
+}
+
+// DOS writes bytes as they are; text streams end their lines in CR LF.
+bool write_stream(int stream, const char* bytes, size_t length, int* error)
+{
+    char converted[256];
+    while (length > 0) {
+        size_t used = 0;
+        size_t taken = 0;
+        while (taken < length && used + 2 <= sizeof converted) {
+            if (bytes[taken] == '\n')
+                converted[used++] = '\r';
+            converted[used++] = bytes[taken++];
+        }
+        Registers r;
+        r.ax = write_handle;
+        r.bx = static_cast<uint16_t>(stream);
+        r.cx = static_cast<uint16_t>(used);
+        r.dx = offset_of(converted);
+        if (!dos(r)) {
+            *error = error_of(r.ax);
+            return false;
+        }
+        // Fewer bytes than asked: the disk is full.
+        if (r.ax < used) {
+            *error = ENOSPC;
+            return false;
+        }
+        bytes += taken;
+        length -= taken;
+    }
+    return true;
+}
+
+bool stream_is_terminal(int stream)
+{
+    uint16_t info = 0;
+    return device_info(stream, info) && (info & is_device) != 0 && (info & is_console) != 0;
+}
+
+// The start-up has noted the user's drive, which the runtime's exit and
+// its Ctrl-C handler make current again however the run ends.
+void platform_init()
+{
+}
