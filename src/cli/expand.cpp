@@ -117,7 +117,11 @@ void expand_wildcard(const std::string& word, int start_drive, std::vector<std::
         unsigned char transfer_area[transfer_area_size];
         char text[name_text_size];
         set_transfer_area(transfer_area);
-        for (int found = search_first(fcb, directory); found != search_none; found = search_next(fcb)) {
+        int found = search_first(fcb, directory);
+        // Room for every name at once: a list that doubled as it grew would
+        // hold two copies of itself for a moment (see search_first).
+        expanded.reserve(expanded.size() + search_entries_left() + (found != search_none ? 1 : 0));
+        for (; found != search_none; found = search_next(fcb)) {
             if (found < 0 || static_cast<size_t>(found) >= transfer_area_size / search_record_size)
                 break;
             search_entry_to_text(transfer_area + static_cast<size_t>(found) * search_record_size, text);

@@ -63,6 +63,7 @@ bool has_library_type(const std::string& name)
 bool accept_names(const std::vector<std::string>& words)
 {
     name_table.clear();
+    name_table.reserve(words.size() < max_names ? words.size() : max_names);
     for (const std::string& word : words) {
         std::string name = complete_name(word);
         if (!has_library_type(name)) {

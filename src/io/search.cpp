@@ -32,6 +32,12 @@ bool name_less(const ShortName& a, const ShortName& b)
 
 int present_next()
 {
+    if (next_match >= matches.size()) {
+        // Done: the list's memory goes back for what the run does next.
+        matches.clear();
+        matches.shrink_to_fit();
+        next_match = 0;
+    }
     if (transfer_area == nullptr || next_match >= matches.size())
         return search_none;
     unsigned char* record = transfer_area;
@@ -66,14 +72,31 @@ bool name_equal(const ShortName& a, const ShortName& b)
     return std::memcmp(a.bytes, b.bytes, short_name_size) == 0;
 }
 
-// Keeps a file that the block matches, by its own name or else its short
-// name; only the matches are kept, so that a folder of many files costs
-// only what matches.
+bool is_match(const unsigned char* fcb, const char* file_name, const char* short_name, ShortName& name)
+{
+    bool has_short_name = to_short_name(file_name, name) || (*short_name != '\0' && to_short_name(short_name, name));
+    return has_short_name && fcb_matches(fcb, name);
+}
+
+struct Counting {
+    const unsigned char* fcb;
+    size_t count;
+};
+
+void count_if_matching(const char* file_name, const char* short_name, void* counting)
+{
+    Counting& c = *static_cast<Counting*>(counting);
+    ShortName name;
+    if (is_match(c.fcb, file_name, short_name, name))
+        ++c.count;
+}
+
+// Only the matches are kept, so that a folder of many files costs only
+// what matches.
 void keep_if_matching(const char* file_name, const char* short_name, void* fcb)
 {
     ShortName name;
-    bool has_short_name = to_short_name(file_name, name) || (*short_name != '\0' && to_short_name(short_name, name));
-    if (has_short_name && fcb_matches(static_cast<const unsigned char*>(fcb), name))
+    if (is_match(static_cast<const unsigned char*>(fcb), file_name, short_name, name))
         matches.push_back(name);
 }
 
@@ -98,10 +121,17 @@ void set_transfer_area(unsigned char* area)
     transfer_area = area;
 }
 
+// The matches are counted first, so that their list is made once at its
+// size: a list that doubled as it grew would leave the holes of its
+// smaller copies, which a folder of a thousand files has no room for in
+// DOS's 64 KB.
 int search_first(const unsigned char* fcb, const std::string& directory)
 {
     matches.clear();
     next_match = 0;
+    Counting counting = {fcb, 0};
+    list_regular_files(fcb[fcb_drive], directory, count_if_matching, &counting);
+    matches.reserve(counting.count);
     list_regular_files(fcb[fcb_drive], directory, keep_if_matching, const_cast<unsigned char*>(fcb));
     // Names that differ only in letter case stand for one upper-cased name.
     std::sort(matches.begin(), matches.end(), name_less);
@@ -112,4 +142,9 @@ int search_first(const unsigned char* fcb, const std::string& directory)
 int search_next(const unsigned char*)
 {
     return present_next();
+}
+
+size_t search_entries_left()
+{
+    return matches.size() - next_match;
 }

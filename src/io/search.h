@@ -34,3 +34,5 @@ void set_transfer_area(unsigned char* area);
 // search_none is the record number in the transfer area of the entry found.
 int search_first(const unsigned char* fcb, const std::string& directory);
 int search_next(const unsigned char* fcb);
+// How many entries the search has still to present.
+size_t search_entries_left();

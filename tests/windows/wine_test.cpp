@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "../e2e/drive_rows.h"
 #include "../e2e/e2e.h"
 
 namespace {
@@ -74,50 +75,16 @@ protected:
     }
 };
 
-std::string listings(const std::string& names)
-{
-    std::string text;
-    for (const std::string& name : split(names))
-        text += small_listing(name);
-    return text;
-}
-
 TEST_F(Wine, ExpansionWithRealDrives)
 {
-    struct Case {
-        const char* words;
-        std::string out;
-        int status;
-    } cases[] = {
-        {"one two", listings("ONE.LBR TWO.LBR"), 0},
-        {"*.LBR b:*.lbr one !TWO.LBR", listings("LOWER.LBR ONE.LBR THREE.LBR B:X.LBR B:Y.LBR ONE.LBR"), 0},
-        {"!TWO.LBR !LOWER.LBR", filetype_message, 1},
-        {"!*.TXT *.LBR", listings("LOWER.LBR ONE.LBR THREE.LBR TWO.LBR LOWER.LBR ONE.LBR THREE.LBR TWO.LBR"), 0},
-        {"*.LBR !two.lbr !lower.lbr", listings("ONE.LBR THREE.LBR"), 0},
-        // Every drive letter that a name reaches, wildcards reach too.
-        {"r:*.lbr", listings("R:RONE.LBR"), 0},
-        {"R:*.LBR !r:rone.lbr", usage_text, 0},
-        {"*.LBR !TWO.LBR !ONE.LBR !LOWER.LBR", listings("THREE.LBR"), 0},
-        {"T*.LBR", listings("THREE.LBR TWO.LBR"), 0},
-        {"*.DOC", usage_text, 0},
-        {"a:*.lbr !*.LBR", usage_text, 0},
-        {"b:*.lbr !X.LBR", listings("B:X.LBR B:Y.LBR"), 0},
-        {"q:*.lbr", usage_text, 0},
-        {"b:\\*.lbr", listings("B:\\X.LBR B:\\Y.LBR"), 0},
-    };
-    for (const Case& c : cases)
-        expect_run(vokt_exe(split(c.words)), crlf(c.out), c.status);
+    for (const DriveRow& row : expansion_rows())
+        expect_run(vokt_exe(split(row.words)), crlf(row.out), row.status);
 }
 
 TEST_F(Wine, NamesOnDrivesAndInAnyCase)
 {
-    expect_run(vokt_exe({"a:one"}), crlf(small_listing("A:ONE.LBR")), 0);
-    expect_run(vokt_exe({"b:x"}), crlf(small_listing("B:X.LBR")), 0);
-    expect_run(vokt_exe({"lower"}), crlf(small_listing("LOWER.LBR")), 0);
-    expect_run(vokt_exe({"x"}), crlf(load_error("X.LBR")), 1);
-    expect_run(vokt_exe({"one", "b:none", "two"}), crlf(small_listing("ONE.LBR") + load_error("B:NONE.LBR")), 1);
-    expect_run(vokt_exe({}), crlf(usage_text), 0);
-    expect_run(vokt_exe({"one.com"}), crlf(filetype_message), 1);
+    for (const DriveRow& row : name_rows())
+        expect_run(vokt_exe(split(row.words)), crlf(row.out), row.status);
 }
 
 TEST_F(Wine, DevicesAndFoldersAreNotLibraries)

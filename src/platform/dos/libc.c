@@ -99,7 +99,7 @@ char* strerror(int error)
  * (the block's size, header included, with bit 0 set while it is in use)
  * taken first fit, free neighbours joined as they are passed. */
 extern char __bss_end[];
-enum { stack_size = 6 * 1024, in_use = 1 };
+enum { stack_size = 4 * 1024, in_use = 1 };
 static char* heap_top;
 
 static uint32_t* header_at(char* p)

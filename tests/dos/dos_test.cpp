@@ -1,0 +1,326 @@
+// VOKT.EXE under DOSBox, headless. Drives A:, B: and R: are folders of the
+// test's own, A: current; the program and the batch file are on D: and the
+// outputs go to E:, so that no search finds them. Each test runs its
+// command lines in one DOSBox session, each line's standard output to a
+// file of its own and its exit status read with IF ERRORLEVEL. VOKT_DOS_EXE
+// names the program; without it the tests are skipped. VOKT_DOS_VERSION,
+// such as "2 0", makes DOSBox report that version of DOS.
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "../e2e/drive_rows.h"
+#include "../e2e/e2e.h"
+
+namespace {
+
+std::string read_file(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A DOS command line's result: what went to its standard output, and the
+// status as a batch file tells it (0 to 255).
+struct DosResult {
+    std::string out;
+    int status = -1;
+};
+
+class Dos : public testing::Test {
+protected:
+    static inline TempDir* root = nullptr;
+    static inline std::string exe;
+
+    static void SetUpTestSuite()
+    {
+        const char* given = std::getenv("VOKT_DOS_EXE");
+        if (given == nullptr)
+            return;
+        exe = std::filesystem::absolute(given).string();
+        root = new TempDir;
+        for (const char* drive : {"A", "B", "R", "D", "E"})
+            std::filesystem::create_directories(*root / drive);
+        std::filesystem::copy_file(exe, *root / "D/VOKT.EXE");
+        write_file(*root / "R/RONE.LBR", small_library());
+        for (const char* name : {"ONE.LBR", "TWO.LBR", "THREE.LBR"})
+            write_file(*root / ("A/" + std::string(name)), small_library());
+        write_file(*root / "A/README.TXT", "text\r\n");
+        write_file(*root / "A/lower.lbr", small_library());
+        for (const char* name : {"X.LBR", "Y.LBR"})
+            write_file(*root / ("B/" + std::string(name)), small_library());
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete root;
+        root = nullptr;
+    }
+
+    void SetUp() override
+    {
+        if (root == nullptr)
+            GTEST_SKIP() << "VOKT_DOS_EXE is not set";
+    }
+
+    // Runs each command line in turn, with A: current in its root folder,
+    // in one session, as "ver set VERSION" reports DOS (the environment's
+    // VOKT_DOS_VERSION when `version` is empty), after DOSBox's commands
+    // `before`.
+    static std::vector<DosResult> run_in_dos(const std::vector<std::string>& lines, std::string version = "",
+                                             const std::vector<std::string>& before = {})
+    {
+        if (version.empty() && std::getenv("VOKT_DOS_VERSION") != nullptr)
+            version = std::getenv("VOKT_DOS_VERSION");
+        std::string batch = "@ECHO OFF\r\nA:\r\nCD \\\r\n";
+        for (size_t i = 0; i < lines.size(); ++i) {
+            std::string n = std::to_string(i);
+            std::string status = "E:\\S" + n + ".TXT";
+            // A false IF still makes the file that its line redirects to,
+            // so every status is written on a line of its own.
+            // A line with a redirection of its own keeps it.
+            bool redirected = lines[i].find('>') != std::string::npos;
+            batch += lines[i] + (redirected ? "" : " > E:\\O" + n + ".TXT") + "\r\n";
+            batch += "IF ERRORLEVEL 255 GOTO X" + n + "\r\n";
+            batch += "IF ERRORLEVEL 1 GOTO Y" + n + "\r\n";
+            batch += "ECHO 0> " + status + "\r\nGOTO Z" + n + "\r\n";
+            batch += ":X" + n + "\r\nECHO 255> " + status + "\r\nGOTO Z" + n + "\r\n";
+            batch += ":Y" + n + "\r\nECHO 1> " + status + "\r\n";
+            batch += ":Z" + n + "\r\n";
+        }
+        batch += "EXIT\r\n";
+        write_file(*root / "D/RUN.BAT", batch);
+        for (const auto& entry : std::filesystem::directory_iterator(*root / "E"))
+            std::filesystem::remove(entry.path());
+        std::vector<std::string> args = {"dosbox", "-noconsole", "-exit"};
+        for (const char* drive : {"A", "B", "R", "D", "E"})
+            args.insert(args.end(), {"-c", std::string("mount ") + drive + " " + (*root / drive)});
+        for (const std::string& command : before)
+            args.insert(args.end(), {"-c", command});
+        if (!version.empty())
+            args.insert(args.end(), {"-c", "ver set " + version});
+        args.insert(args.end(), {"-c", "D:\\RUN.BAT"});
+        std::vector<std::string> command = {"timeout", "120"};
+        command.insert(command.end(), args.begin(), args.end());
+        RunResult session = run_program(command, root->path,
+                                        {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "HOME=" + root->path});
+        EXPECT_EQ(session.status, 0) << "DOSBox: " << session.err;
+        std::vector<DosResult> results;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            std::string n = std::to_string(i);
+            DosResult result;
+            result.out = read_file(*root / ("E/O" + n + ".TXT"));
+            std::string status = read_file(*root / ("E/S" + n + ".TXT"));
+            if (!status.empty())
+                result.status = std::atoi(status.c_str());
+            results.push_back(result);
+        }
+        return results;
+    }
+
+    static std::string vokt_line(const std::string& words)
+    {
+        return words.empty() ? "D:\\VOKT.EXE" : "D:\\VOKT.EXE " + words;
+    }
+
+    // Runs the rows in one session and checks each.
+    static void expect_rows(const std::vector<DriveRow>& rows)
+    {
+        std::vector<std::string> lines;
+        for (const DriveRow& row : rows)
+            lines.push_back(vokt_line(row.words));
+        std::vector<DosResult> results = run_in_dos(lines);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            SCOPED_TRACE(rows[i].words);
+            EXPECT_EQ(results[i].out, crlf(rows[i].out));
+            EXPECT_EQ(results[i].status, rows[i].status);
+        }
+    }
+};
+
+TEST_F(Dos, ExpansionWithDrives)
+{
+    expect_rows(expansion_rows());
+}
+
+TEST_F(Dos, NamesOnDrivesAndInAnyCase)
+{
+    expect_rows(name_rows());
+}
+
+// The words come from the command tail, split at blanks and tabs.
+TEST_F(Dos, WordsAreSplitAtBlanksAndTabs)
+{
+    expect_rows({{"one\ttwo", listings("ONE.LBR TWO.LBR"), 0},
+                 {"  one  \t  three ", listings("ONE.LBR THREE.LBR"), 0}});
+}
+
+// A name that DOS opens as a device fails like a missing file, and is
+// neither read nor waited for.
+TEST_F(Dos, DevicesAreNotLibraries)
+{
+    std::vector<DriveRow> rows;
+    for (const char* name : {"CON", "NUL", "PRN", "AUX", "COM1", "LPT1", "CLOCK$", "con", "nul.lbr"}) {
+        std::string shown = name;
+        for (char& c : shown)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (shown.find('.') == std::string::npos)
+            shown += ".LBR";
+        rows.push_back({name, load_error(shown), 1});
+    }
+    expect_rows(rows);
+}
+
+// However a run ends, the drive that was current stays current: the next
+// line's names are found on A.
+TEST_F(Dos, TheUsersDriveStaysCurrent)
+{
+    std::vector<std::string> lines;
+    for (const char* words : {"b:*.lbr", "b:none", "b:*.lbr b:x.com", "b:*.doc", "r:*.lbr !r:rone.lbr"}) {
+        lines.push_back(vokt_line(words));
+        lines.push_back(vokt_line("one"));
+    }
+    std::vector<DosResult> results = run_in_dos(lines);
+    for (size_t i = 1; i < lines.size(); i += 2) {
+        SCOPED_TRACE(lines[i - 1]);
+        EXPECT_EQ(results[i].out, crlf(small_listing("ONE.LBR")));
+        EXPECT_EQ(results[i].status, 0);
+    }
+}
+
+// Redirected output gets every byte of a name as it stands.
+TEST_F(Dos, RedirectedOutputKeepsEveryByte)
+{
+    TestEntry member;
+    member.name = std::string("A\x1B") + "[2J\x07";
+    member.type = "\x01Z";
+    member.index = 1;
+    member.length = 2;
+    write_file(*root / "A/CTRL.LBR", directory_bytes({directory_entry_of(1), member}, 1, true));
+    std::vector<DosResult> results = run_in_dos({vokt_line("ctrl")});
+    std::filesystem::remove(*root / "A/CTRL.LBR");
+    std::string cell = std::string("A\x1B") + "[2J\x07.\x01Z";
+    cell.resize(12, ' ');
+    EXPECT_EQ(results[0].out, crlf("\nLibrary: CTRL.LBR"
+                                   "\nName      Sectors  Name      Sectors  Name      Sectors  Name      Sectors  \n\n"
+                                   "directory       1  " + cell + "    2  \n"
+                                   "\n"
+                                   "    384 bytes used;    2 active entries;     0 deleted;     2 empty.\n"));
+    EXPECT_EQ(results[0].status, 0);
+}
+
+// A folder of 1,000 files: a pattern that finds them all gets the
+// too-many message with their count, one that finds a few lists them.
+TEST_F(Dos, AThousandFilesInAFolder)
+{
+    std::filesystem::create_directories(*root / "A/MANY");
+    for (int i = 0; i < 1000; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "F%04d.LBR", i);
+        write_file(*root / ("A/MANY/" + std::string(name)), small_library());
+    }
+    std::vector<DosResult> results =
+        run_in_dos({vokt_line("many\\*.lbr"), vokt_line("many\\F099?.LBR"), vokt_line("one")});
+    std::filesystem::remove_all(*root / "A/MANY");
+    EXPECT_EQ(results[0].out, crlf(too_many_message(1000)));
+    EXPECT_EQ(results[0].status, 1);
+    std::string ten;
+    for (int i = 990; i < 1000; ++i)
+        ten += small_listing("MANY\\F0" + std::to_string(i) + ".LBR");
+    EXPECT_EQ(results[1].out, crlf(ten));
+    EXPECT_EQ(results[1].status, 0);
+    EXPECT_EQ(results[2].out, crlf(small_listing("ONE.LBR")));
+}
+
+// Memory that runs out, here in the search of 2,000 files on drive B,
+// ends the run with status 32767, of which DOS keeps 255, and with drive A
+// current again.
+TEST_F(Dos, MemoryThatRunsOutAbortsWithTheUsersDrive)
+{
+    std::filesystem::create_directories(*root / "B/MANY");
+    for (int i = 0; i < 2000; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "F%04d.LBR", i);
+        write_file(*root / ("B/MANY/" + std::string(name)), "");
+    }
+    std::vector<DosResult> results = run_in_dos({vokt_line("b:many\\*.lbr"), vokt_line("one")});
+    std::filesystem::remove_all(*root / "B/MANY");
+    EXPECT_EQ(results[0].out, "");
+    EXPECT_EQ(results[0].status, 255);
+    EXPECT_EQ(results[1].out, crlf(small_listing("ONE.LBR")));
+    EXPECT_EQ(results[1].status, 0);
+}
+
+// A disk that fills up is a write error: status 1, and what fitted is
+// written.
+TEST_F(Dos, ADiskThatFillsUpIsAWriteError)
+{
+    std::filesystem::create_directories(*root / "A/HUNDRED");
+    std::string expected;
+    for (int i = 0; i < 100; ++i) {
+        std::string name = "L" + std::to_string(1000 + i).substr(1) + ".LBR";
+        write_file(*root / ("A/HUNDRED/" + name), small_library());
+        expected += small_listing("HUNDRED\\" + name);
+    }
+    // A floppy of 360 KB with 7 KB left.
+    std::string image = *root / "full.img";
+    std::string filler = *root / "filler.bin";
+    write_file(filler, std::string(355000, '\0'));
+    ASSERT_EQ(run_program({"mkfs.fat", "-C", image, "360"}, root->path).status, 0);
+    ASSERT_EQ(run_program({"mcopy", "-i", image, filler, "::FILLER.BIN"}, root->path).status, 0);
+    std::vector<std::string> lines = {vokt_line("hundred\\*.lbr") + " > F:\\OUT.TXT", "COPY F:\\OUT.TXT E:\\FULL.TXT"};
+    std::vector<DosResult> results = run_in_dos(lines, "", {"imgmount f " + image + " -t floppy"});
+    std::filesystem::remove_all(*root / "A/HUNDRED");
+    EXPECT_EQ(results[0].status, 1);
+    std::string written = read_file(*root / "E/FULL.TXT");
+    EXPECT_GT(written.size(), 4000u);
+    EXPECT_LT(written.size(), crlf(expected).size());
+    EXPECT_EQ(written, crlf(expected).substr(0, written.size()));
+}
+
+// Every library of a collection lists as the native program lists it, CR
+// LF aside. VOKT_CORPUS names the folder; each library is listed under a
+// name of 8.3 form.
+TEST_F(Dos, ARealCollectionListsAsNatively)
+{
+    const char* corpus = std::getenv("VOKT_CORPUS");
+    if (corpus == nullptr || !std::filesystem::is_directory(corpus))
+        GTEST_SKIP() << "VOKT_CORPUS is not set";
+    std::filesystem::create_directories(*root / "A/CORPUS");
+    std::vector<std::string> names;
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(corpus))
+        files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    std::vector<std::string> lines;
+    for (size_t i = 0; i < files.size(); ++i) {
+        std::string name = "C" + std::to_string(1000 + i).substr(1) + ".LBR";
+        std::filesystem::copy_file(files[i], *root / ("A/CORPUS/" + name));
+        names.push_back(name);
+        lines.push_back(vokt_line("corpus\\" + name));
+    }
+    std::vector<DosResult> results = run_in_dos(lines);
+    for (size_t i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(files[i].string());
+        RunResult native = run_program(vokt_command({"CORPUS\\" + names[i]}), *root / "A/CORPUS/..");
+        EXPECT_EQ(results[i].out, crlf(native.out));
+        EXPECT_EQ(results[i].status, native.status);
+    }
+    std::filesystem::remove_all(*root / "A/CORPUS");
+}
+
+// DOS 1 has no handles: the program says so and ends.
+TEST_F(Dos, DosOneIsRefused)
+{
+    std::vector<DosResult> results = run_in_dos({vokt_line("one")}, "1 0");
+    EXPECT_EQ(results[0].out, "vokt: needs MS-DOS 2.0 or later.\r\n");
+    EXPECT_EQ(results[0].status, 0);
+}
+
+} // namespace
