@@ -9,6 +9,7 @@
 #include "cli/run.h"
 #include "cli/names.h"
 #include "failing_allocation.h"
+#include "lbr_builder.h"
 #include "platform/fake_system.h"
 #include "lbr/load.h"
 #include "listing/datetime.h"
@@ -140,6 +141,30 @@ TEST(ProgramEntryDeathTest, EveryOtherShortageAborts)
             },
             testing::ExitedWithCode(exit_abort & 0xFF), "^\nABORT:- vokt: not enough memory\\.\n$");
     }
+}
+
+// Memory that runs out once the listings have begun, here for the line of
+// a name too long for the output buffer: what was listed stays listed,
+// before the abort text.
+TEST(ProgramEntryDeathTest, WhatWasListedBeforeAShortageIsKept)
+{
+    EXPECT_EXIT(
+        {
+            TestEntry member;
+            member.name = "HELLO";
+            member.length = 1;
+            fake_set_library(directory_bytes({directory_entry_of(1), member}, 1, true));
+            fake_output_to_stderr();
+            CommandLine line({"one", std::string(100000, 'X')});
+            line.run([](size_t count, size_t size) {
+                // The last of the working storage: every allocation after it fails.
+                if (size == sizeof(DateRecord))
+                    allocations_until_failure = 0;
+                return keeping_calloc(count, size);
+            });
+        },
+        testing::ExitedWithCode(exit_abort & 0xFF),
+        "^\nLibrary: ONE\\.LBR\nName .*HELLO .*empty\\.\n\nABORT:- vokt: not enough memory\\.\n$");
 }
 
 } // namespace

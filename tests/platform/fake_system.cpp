@@ -1,6 +1,7 @@
 #include "platform/fake_system.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "io/output.h"
 #include "platform/platform.h"
@@ -10,6 +11,10 @@ namespace {
 std::vector<std::vector<std::string>> drives;
 int current = 0;
 std::string collected;
+std::string library;
+size_t read_position = 0;
+bool output_to_stderr = false;
+constexpr int library_handle = 3;
 
 } // namespace
 
@@ -35,14 +40,31 @@ std::string fake_take_output()
     return taken;
 }
 
-int file_open(const char*)
+void fake_set_library(const std::string& bytes)
 {
-    return no_file;
+    library = bytes;
 }
 
-long file_read(int, void*, size_t)
+void fake_output_to_stderr()
 {
-    return -1;
+    output_to_stderr = true;
+}
+
+int file_open(const char*)
+{
+    read_position = 0;
+    return library.empty() ? no_file : library_handle;
+}
+
+long file_read(int, void* buffer, size_t count)
+{
+    if (library.empty())
+        return -1;
+    size_t left = library.size() - read_position;
+    size_t taken = count < left ? count : left;
+    std::memcpy(buffer, library.data() + read_position, taken);
+    read_position += taken;
+    return static_cast<long>(taken);
 }
 
 void file_close(int)
@@ -71,7 +93,7 @@ void list_regular_files(int drive_number, const std::string& directory, FoundFil
 
 bool write_stream(int stream, const char* bytes, size_t length, int*)
 {
-    if (stream == 1)
+    if (stream == 1 && !output_to_stderr)
         collected.append(bytes, length);
     else
         std::fwrite(bytes, 1, length, stderr);

@@ -11,3 +11,7 @@ void fake_set_drives(const std::vector<std::vector<std::string>>& drives, int cu
 int fake_current_drive();
 // Everything written to standard output since the last call.
 std::string fake_take_output();
+// Every name opens a file of these bytes; none opens with an empty text.
+void fake_set_library(const std::string& bytes);
+// Standard output goes to the process's standard error, for death tests.
+void fake_output_to_stderr();
