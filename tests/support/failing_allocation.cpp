@@ -25,6 +25,23 @@ void* operator new(size_t size)
     }
 }
 
+// The array forms through the same, as the standard's do: a sanitizer's
+// runtime puts its own in their place otherwise.
+void* operator new[](size_t size)
+{
+    return operator new(size);
+}
+
+void operator delete[](void* memory) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete[](void* memory, size_t) noexcept
+{
+    std::free(memory);
+}
+
 void operator delete(void* memory) noexcept
 {
     std::free(memory);
