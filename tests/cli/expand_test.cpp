@@ -38,6 +38,16 @@ TEST(MakeSearchPattern, Table)
         EXPECT_EQ(make_search_pattern(c.word), c.pattern) << c.word;
 }
 
+// Words longer than 65,535 characters: every position in them counts in
+// full, not in 16 bits.
+TEST(MakeSearchPattern, WordsBeyondSixteenBits)
+{
+    std::string directory(70000, 'd');
+    EXPECT_EQ(make_search_pattern(directory + "/*.lbr"), directory + "/????????.lbr");
+    std::string name(70000, 'N');
+    EXPECT_EQ(make_search_pattern(name + "*.*"), name + ".???");
+}
+
 struct FcbCase {
     const char* word;
     int drive_number;  // 0: no block
@@ -184,6 +194,16 @@ TEST(MatchExclusion, Table)
     for (const Case& c : cases)
         EXPECT_EQ(match_exclusion(c.pattern, c.name, c.start_drive), c.match)
             << c.pattern << " " << c.name << " " << c.start_drive;
+}
+
+TEST(MatchExclusion, NamesBeyondSixteenBits)
+{
+    std::string directory(70000, 'd');
+    std::string name(70000, 'N');
+    EXPECT_TRUE(match_exclusion(directory + "/X.LBR", directory + "/X.LBR", 0));
+    EXPECT_FALSE(match_exclusion(directory + "/X.LBR", directory + "e/X.LBR", 0));
+    EXPECT_TRUE(match_exclusion(name + ".LBR", name + ".LBR", 0));
+    EXPECT_FALSE(match_exclusion(name + ".LBR", name + "N.LBR", 0));
 }
 
 // Expands the words with drive A current and the drives holding the given

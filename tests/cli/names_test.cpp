@@ -39,6 +39,10 @@ TEST(CompleteName, LongWordsAreKeptWhole)
 {
     std::string word(4000, 'x');
     EXPECT_EQ(complete_name(word), std::string(4000, 'X') + ".LBR");
+    // Positions past 16 bits count in full: the '.' at 70,000 is in the
+    // directory part, not in the file name.
+    std::string directory(70000, 'd');
+    EXPECT_EQ(complete_name(directory + ".d/x"), std::string(70000, 'D') + ".D/X.LBR");
 }
 
 } // namespace

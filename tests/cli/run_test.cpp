@@ -16,6 +16,9 @@
 
 namespace {
 
+// The status of the abort, 32767, as the parent sees it.
+constexpr int aborted = 255;
+
 // The program never frees its working storage; the tests, which allocate
 // it again and again, keep every block where the leak checker sees it.
 void* kept_blocks[256];
@@ -107,7 +110,7 @@ TEST(ProgramEntryDeathTest, WorkingStorageThatCannotBeHadAborts)
                 allocations_left = succeeding;
                 line.run(fail_after_some);
             },
-            testing::ExitedWithCode(exit_abort & 0xFF),
+            testing::ExitedWithCode(aborted),
             "^\nABORT:- vokt: CALLOC returned NULL, not enough memory\\.\n$");
     }
 }
@@ -139,7 +142,7 @@ TEST(ProgramEntryDeathTest, EveryOtherShortageAborts)
                 allocations_until_failure = -1;
                 std::exit(0);
             },
-            testing::ExitedWithCode(exit_abort & 0xFF), "^\nABORT:- vokt: not enough memory\\.\n$");
+            testing::ExitedWithCode(aborted), "^\nABORT:- vokt: not enough memory\\.\n$");
     }
 }
 
@@ -163,7 +166,7 @@ TEST(ProgramEntryDeathTest, WhatWasListedBeforeAShortageIsKept)
                 return keeping_calloc(count, size);
             });
         },
-        testing::ExitedWithCode(exit_abort & 0xFF),
+        testing::ExitedWithCode(aborted),
         "^\nLibrary: ONE\\.LBR\nName .*HELLO .*empty\\.\n\nABORT:- vokt: not enough memory\\.\n$");
 }
 
