@@ -65,6 +65,7 @@ TEST(BuildFcb, Table)
         {"PROG?.LBR", 1, "PROG?   ", "LBR"},
         {"*", 1, "????????", "   "},
         {"A.B.*", 1, "A       ", "B  "},
+        {"A.LBRX", 1, "A       ", "LBR"},
         // After an overlong name part, with and without a drive prefix.
         {"O*E.*", 1, "O???????", "???"},
         {"ABCDEFGHI.*", 1, "ABCDEFGH", "???"},
@@ -267,11 +268,34 @@ TEST(ExpandArguments, FieldsMatchPlaceByPlace)
                          c.expanded);
 }
 
+// Only names of the 8.3 form are found: eight characters at most, and a
+// type of one to three after a single '.'. Names that differ only in
+// letter case, however many, are found once.
+TEST(ExpandArguments, OnlyNamesOfTheShortFormOnce)
+{
+    std::vector<std::string> files = {"ABCDEFGH.LBR", "ABCDEFGHI.LBR", "A.", "A.B.LBR", "ABC.LBRX", "X.Y"};
+    for (int variant = 0; variant < 64; ++variant) {
+        std::string name = "one.lbr";
+        for (int bit = 0, place = 0; bit < 6; ++bit, ++place) {
+            if (name[static_cast<size_t>(place)] == '.')
+                ++place;
+            if (variant >> bit & 1)
+                name[static_cast<size_t>(place)] = static_cast<char>(name[static_cast<size_t>(place)] - 32);
+        }
+        files.push_back(name);
+    }
+    expect_expansion({files}, "*.*", "ABCDEFGH.LBR ONE.LBR X.Y");
+    // The variants alone: the name that they share is the least there is.
+    files.erase(files.begin(), files.begin() + 6);
+    expect_expansion({files}, "*.*", "ONE.LBR");
+}
+
+// More matches than 16 bits count.
 TEST(ExpandArguments, KeepsEveryMatchOfALargeDirectory)
 {
     std::vector<std::string> files;
-    for (int i = 0; i < 600; ++i)
-        files.push_back("L" + std::to_string(1000 + i) + ".LBR");
+    for (int i = 0; i < 70000; ++i)
+        files.push_back("L" + std::to_string(100000 + i) + ".LBR");
     fake_set_drives({files}, 0);
     std::vector<std::string> words = {"*.LBR"};
     expand_arguments(words);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/names.h"
+#include "platform/fake_system.h"
 
 namespace {
 
@@ -43,6 +44,19 @@ TEST(CompleteName, LongWordsAreKeptWhole)
     // directory part, not in the file name.
     std::string directory(70000, 'd');
     EXPECT_EQ(complete_name(directory + ".d/x"), std::string(70000, 'D') + ".D/X.LBR");
+    EXPECT_TRUE(has_library_type(std::string(70000, 'D') + "/X.LBR.OLD"));
+    EXPECT_TRUE(has_library_type(std::string(70000, 'D') + "/ZCPR3.3.LBR"));
+}
+
+// A count past 16 bits is shown in full.
+TEST(AcceptNames, TooManyNamesGiveTheirWholeCount)
+{
+    std::vector<std::string> words(70000, "one");
+    fake_take_output();
+    EXPECT_FALSE(accept_names(words));
+    EXPECT_EQ(fake_take_output(), "vokt: Program only allows 128 input names,\n"
+                                  "      and 70000 names are present.  Please cut\n"
+                                  "      down on size of input list.\n");
 }
 
 } // namespace

@@ -48,13 +48,7 @@ protected:
         for (const char* drive : {"A", "B", "R", "D", "E"})
             std::filesystem::create_directories(*root / drive);
         std::filesystem::copy_file(exe, *root / "D/VOKT.EXE");
-        write_file(*root / "R/RONE.LBR", small_library());
-        for (const char* name : {"ONE.LBR", "TWO.LBR", "THREE.LBR"})
-            write_file(*root / ("A/" + std::string(name)), small_library());
-        write_file(*root / "A/README.TXT", "text\r\n");
-        write_file(*root / "A/lower.lbr", small_library());
-        for (const char* name : {"X.LBR", "Y.LBR"})
-            write_file(*root / ("B/" + std::string(name)), small_library());
+        write_drive_files(root->path);
     }
 
     static void TearDownTestSuite()

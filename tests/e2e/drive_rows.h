@@ -10,6 +10,18 @@
 #include "texts.h"
 #include "words.h"
 
+// Fills the folders A, B and R of `root` as the rows want them.
+inline void write_drive_files(const std::string& root)
+{
+    write_file(root + "/R/RONE.LBR", small_library());
+    for (const char* name : {"ONE.LBR", "TWO.LBR", "THREE.LBR"})
+        write_file(root + "/A/" + name, small_library());
+    write_file(root + "/A/README.TXT", "text\r\n");
+    write_file(root + "/A/lower.lbr", small_library());
+    for (const char* name : {"X.LBR", "Y.LBR"})
+        write_file(root + "/B/" + name, small_library());
+}
+
 struct DriveRow {
     const char* words;
     std::string out;  // with LF line ends

@@ -177,6 +177,22 @@ TEST(BriefListing, LastLineOfOneToFourCells)
     }
 }
 
+// Every fourth cell ends its line, the eighth as the fourth.
+TEST(BriefListing, ThreeLinesOfCells)
+{
+    std::vector<TestEntry> entries = {directory_entry_of(3)};
+    for (int i = 1; i <= 8; ++i)
+        entries.push_back(member("M" + std::to_string(i), "", static_cast<uint16_t>(i + 2), 1));
+    expect_run(list_one(entries, 3),
+               brief_header +
+                   "directory       3  M1              1  M2              1  M3              1  \n"
+                   "M4              1  M5              1  M6              1  M7              1  \n"
+                   "M8              1  \n"
+                   "\n"
+                   "   1408 bytes used;    9 active entries;     0 deleted;     3 empty.\n",
+               0);
+}
+
 TEST(BriefListing, UnsignedSectorsOddStatusAndZeroSizedDeletions)
 {
     TestEntry odd_status = member("HIDDEN", "", 8, 9);

@@ -87,6 +87,9 @@ TEST(Names, CompletedUpperCaseNamesAreShownAndFound)
     write_file(dir / "sub/Deeper/Two.Lbr", small_library());
     write_file(dir / "zcpr3.3.lbr", small_library());
     write_file(dir / "ONE.LBR.OLD", small_library());
+    // A folder already upper-case, a file in it not.
+    std::filesystem::create_directories(dir / "UP");
+    write_file(dir / "UP/lo.lbr", small_library());
     struct Case {
         const char* word;
         const char* shown;
@@ -103,6 +106,7 @@ TEST(Names, CompletedUpperCaseNamesAreShownAndFound)
         // The type is the text from the first '.' or from the last.
         {"zcpr3.3.lbr", "ZCPR3.3.LBR"},
         {"one.lbr.old", "ONE.LBR.OLD"},
+        {"up/lo", "UP/LO.LBR"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.word);
@@ -205,6 +209,15 @@ TEST(Names, ARegularCaseVariantWinsOverAFifoOrADevice)
             std::filesystem::create_symlink("/dev/zero", dir / "ONE.LBR");
         expect_run(vokt(dir, {"one"}), small_listing("ONE.LBR"), 0);
     }
+}
+
+// With standard input closed, a library may open as handle 0.
+TEST(Names, ALibraryOpensWithStandardInputClosed)
+{
+    TempDir dir;
+    write_file(dir / "ONE.LBR", small_library());
+    expect_run(run_program({"/bin/sh", "-c", vokt_shell_command({"one"}) + " <&-"}, dir.path), small_listing("ONE.LBR"),
+               0);
 }
 
 TEST(Names, OnlyDriveAExists)

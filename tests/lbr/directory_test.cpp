@@ -8,6 +8,8 @@
 #include "lbr/directory.h"
 #include "lbr/crc.h"
 #include "lbr/load.h"
+#include "lbr_builder.h"
+#include "platform/fake_system.h"
 
 namespace {
 
@@ -104,6 +106,31 @@ TEST(Crc, TablesEqualBitwiseOverRandomBytes)
             EXPECT_EQ(crc16_xmodem(bytes.data(), length), expected) << length;
         }
     }
+}
+
+// After a load, with or without a warning, entry 0's crc in the buffer is
+// the one of the file: it is zeroed only while the CRC is taken.
+TEST(ReadDirectory, EntryZerosCrcIsLeftAsInTheFile)
+{
+    LibraryDirectory directory{};
+    library_directory = &directory;
+    TestEntry member;
+    member.name = "A";
+    member.length = 1;
+    std::string right = directory_bytes({directory_entry_of(1), member}, 1, true);
+    std::string wrong = right;
+    wrong[16] = static_cast<char>(wrong[16] ^ 0x5A);
+    wrong[17] = static_cast<char>(wrong[17] ^ 0xA5);
+    for (const std::string& bytes : {right, wrong}) {
+        fake_set_library(bytes);
+        ASSERT_EQ(read_directory("X.LBR", "X.LBR"), 1);
+        EXPECT_EQ(directory.bytes[16], static_cast<uint8_t>(bytes[16]));
+        EXPECT_EQ(directory.bytes[17], static_cast<uint8_t>(bytes[17]));
+        EXPECT_EQ(std::memcmp(directory.bytes, bytes.data(), 128), 0);
+    }
+    fake_set_library("");
+    fake_take_output();
+    library_directory = nullptr;
 }
 
 } // namespace

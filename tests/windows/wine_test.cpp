@@ -39,17 +39,11 @@ protected:
         std::filesystem::create_directory_symlink(*root / "A", devices + "/a:");
         std::filesystem::create_directory_symlink(*root / "B", devices + "/b:");
         std::filesystem::create_directory_symlink(*root / "R", devices + "/r:");
-        write_file(*root / "R/RONE.LBR", small_library());
-        for (const char* name : {"ONE.LBR", "TWO.LBR", "THREE.LBR"})
-            write_file(*root / ("A/" + std::string(name)), small_library());
-        write_file(*root / "A/README.TXT", "text\r\n");
-        write_file(*root / "A/lower.lbr", small_library());
+        write_drive_files(root->path);
         std::filesystem::create_directories(*root / "A/long");
         write_file(*root / "A/long/LongNamedLibrary.lbr", small_library());
         std::filesystem::create_directories(*root / "A/accent");
         write_file(*root / "A/accent/r\xC3\xA9sum\xC3\xA9.lbr", small_library());
-        for (const char* name : {"X.LBR", "Y.LBR"})
-            write_file(*root / ("B/" + std::string(name)), small_library());
     }
 
     static void TearDownTestSuite()
