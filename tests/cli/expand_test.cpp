@@ -191,6 +191,8 @@ TEST(MatchExclusion, Table)
         {"A:sub/*.LBR", "sub/X.LBR", 0, true},
         {"sub/*.LBR", "A:sub/X.LBR", 0, true},
         {"sub/*.LBR", "B:sub/X.LBR", 0, false},
+        // A separator matches a separator only.
+        {"a/b/X.LBR", "ab//X.LBR", 0, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(match_exclusion(c.pattern, c.name, c.start_drive), c.match)

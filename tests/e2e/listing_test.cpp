@@ -253,6 +253,20 @@ TEST(Listing, ANameEndsAtItsFirstNul)
                0);
 }
 
+// Listings of more bytes than the output buffer holds, the stamps among
+// them crossing its end: each as when listed alone.
+TEST(Listing, LongDatedOutputCrossesTheBuffer)
+{
+    TempDir dir;
+    write_file(dir / "BIG.LBR", dated_directory(64, 3));
+    RunResult one = vokt(dir, {"big"});
+    ASSERT_EQ(one.status, 0);
+    std::string eight;
+    for (int i = 0; i < 8; ++i)
+        eight += one.out;
+    expect_run(vokt(dir, split("big big big big big big big big")), eight, 0);
+}
+
 TEST(Listing, OnlyEntryZeroChoosesTheForm)
 {
     TestEntry dated = member("DATED", "", 1, 1);

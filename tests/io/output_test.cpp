@@ -34,7 +34,7 @@ void expect_formats_like_snprintf(std::initializer_list<T> values)
 TEST(OutPrintf, MatchesTheCLibraryForEveryFlagAndWidth)
 {
     expect_formats_like_snprintf<int, "%d", "%1d", "%2d", "%5d", "%-d", "%0d", "%-2d", "%02d", "%05d", "%-02d",
-                                 "%0-5d", "%-05d", "[%4d]", "%d%%">({0, 5, 42, 99, 100, 999, 1000, 12345, 999999,
+                                 "%0-5d", "%-05d", "[%4d]", "%d%%", "%10d", "%-20d">({0, 5, 42, 99, 100, 999, 1000, 12345, 999999,
                                                                       1000000, -1, -42, -1000, -25536,
                                                                       INT_MAX, INT_MIN});
     expect_formats_like_snprintf<unsigned, "%u", "%1u", "%2u", "%5u", "%-u", "%0u", "%-2u", "%02u", "%05u",
@@ -86,6 +86,12 @@ static_assert(!formats<"%d", long long>);
 static_assert(!formats<"%d", uint32_t>);
 static_assert(!formats<"%d", bool>);
 static_assert(!formats<"%d", char>);
+static_assert(!formats<"%d", wchar_t>);
+static_assert(!formats<"%d", char8_t>);
+static_assert(!formats<"%d", char16_t>);
+static_assert(!formats<"%lu", char32_t>);
+static_assert(!formats<"%d %s", int, int>);
+static_assert(!formats<"%s %d", int, int>);
 static_assert(!formats<"%d", double>);
 static_assert(!formats<"%u", int>);
 static_assert(!formats<"%u", int16_t>);
@@ -128,6 +134,16 @@ TEST(OutPrintf, EveryIntegerTypeThatFits)
                                             uint16_t{40000}, uint32_t{4294967295u}, uint16_t{7},
                                             std::string_view("view"));
     EXPECT_EQ(fake_take_output(), "-128 65535 -32768|255 40000|4294967295 7|view");
+}
+
+// A buffer filled to its last byte is written out whole.
+TEST(OutPrintf, AFullBufferIsWrittenWhole)
+{
+    fake_take_output();
+    static_assert(output::buffer_size % 16 == 0);
+    for (size_t i = 0; i < output::buffer_size / 16; ++i)
+        out_printf<"0123456789abcdef">();
+    EXPECT_EQ(fake_take_output().size(), output::buffer_size);
 }
 
 TEST(OutPrintf, LongOutputPassesThroughTheBuffer)
