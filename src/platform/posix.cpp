@@ -167,9 +167,12 @@ int file_open(const char* name)
     std::string found;
     if (!drive_path(name, path))
         return no_file;
-    if (is_kind(path, Kind::regular_file))
+    // The name as typed, unless it is its own upper-cased form (as every
+    // name that a search finds is), which find_path tries first anyway.
+    std::string upper = ascii_upper(path);
+    if (upper != path && is_kind(path, Kind::regular_file))
         return open_regular(path);
-    if (!find_path(ascii_upper(path), Kind::regular_file, found))
+    if (!find_path(upper, Kind::regular_file, found))
         return no_file;
     return open_regular(found);
 }
