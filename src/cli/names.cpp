@@ -71,7 +71,7 @@ bool accept_names(const std::vector<std::string>& words)
             return false;
         }
         if (name_table.size() < max_names)
-            name_table.push_back({std::move(name), complete_as_typed(word)});
+            name_table.push_back({name_as_opened(std::move(name)), complete_as_typed(word)});
     }
     if (words.size() > max_names) {
         print_too_many_message(words.size());

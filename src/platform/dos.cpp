@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/dos/errors.h"
 #include "platform/platform.h"
 
 namespace {
@@ -47,19 +48,6 @@ constexpr uint16_t is_console = 0x0003;  // standard input or output
 // A count of bytes that one call moves: CX is 16 bits.
 constexpr size_t max_transfer = 0x8000;
 
-// DOS's error codes, as the program's messages tell them.
-int error_of(uint16_t dos_error)
-{
-    switch (dos_error) {
-    case 5:
-        return EACCES;
-    case 6:
-        return EBADF;
-    default:
-        return EIO;
-    }
-}
-
 bool device_info(int handle, uint16_t& info)
 {
     Registers r;
@@ -84,6 +72,39 @@ struct [[gnu::packed]] FindArea {
 static_assert(sizeof(FindArea) == 43);
 
 } // namespace
+
+namespace {
+
+// One part of a path as DOS cuts it; "." and "..", and a part of two dots
+// or more, which DOS refuses, stay.
+std::string cut_part(const std::string& part)
+{
+    size_t dot = part.find('.');
+    if (part == "." || part == ".." || (dot != std::string::npos && part.find('.', dot + 1) != std::string::npos))
+        return part;
+    if (dot == std::string::npos)
+        return part.substr(0, dos_name_size);
+    return part.substr(0, dot < dos_name_size ? dot : dos_name_size) + part.substr(dot, 1 + dos_type_size);
+}
+
+} // namespace
+
+std::string name_as_opened(std::string name)
+{
+    std::string cut;
+    size_t part = has_drive_prefix(name) ? 2 : 0;
+    cut = name.substr(0, part);
+    for (;;) {
+        size_t end = part;
+        while (end < name.size() && !is_path_separator(name[end]))
+            ++end;
+        cut += cut_part(name.substr(part, end - part));
+        if (end == name.size())
+            return cut;
+        cut += name[end];
+        part = end + 1;
+    }
+}
 
 // A name that DOS opens as a device (CON, NUL, a printer: DOS ignores the
 // type of a device name) is closed again unread and fails like a missing
@@ -195,7 +216,7 @@ bool write_stream(int stream, const char* bytes, size_t length, int* error)
         r.cx = static_cast<uint16_t>(used);
         r.dx = offset_of(converted);
         if (!dos(r)) {
-            *error = error_of(r.ax);
+            *error = errno_of_dos_error(r.ax);
             return false;
         }
         // Fewer bytes than asked: the disk is full.

@@ -49,6 +49,11 @@ constexpr bool is_path_separator(char c)
     return c == '/' || c == '\\';
 }
 
+// The name that the system opens for a name: on DOS each part of the path
+// cut as DOS cuts it, its name to 8 characters and its type to 3 (a part
+// that DOS refuses stays as it is); elsewhere the name itself.
+std::string name_as_opened(std::string name);
+
 // Files, by handle.
 
 constexpr int no_file = -1;

@@ -157,6 +157,11 @@ bool is_regular_entry(DIR* dir, const dirent* entry)
 
 } // namespace
 
+std::string name_as_opened(std::string name)
+{
+    return name;
+}
+
 // The name is looked up with stat() before it is opened, so that a name
 // that is no regular file is not opened at all; a file swapped for a FIFO
 // or a device between that check and the open is opened without blocking

@@ -31,6 +31,11 @@ bool is_regular_file(HANDLE file)
 
 } // namespace
 
+std::string name_as_opened(std::string name)
+{
+    return name;
+}
+
 int file_open(const char* name)
 {
     HANDLE file = CreateFileA(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,

@@ -15,6 +15,7 @@
 
 #include "../e2e/drive_rows.h"
 #include "../e2e/e2e.h"
+#include "platform/dos/tail.h"
 
 namespace {
 
@@ -307,6 +308,45 @@ TEST_F(Dos, ARealCollectionListsAsNatively)
         EXPECT_EQ(results[i].status, native.status);
     }
     std::filesystem::remove_all(*root / "A/CORPUS");
+}
+
+// A name is shown as DOS opens it, each part cut to 8 and 3: the listing
+// names the file that it lists, and a missing one the file looked for.
+TEST_F(Dos, NamesAreShownAsDosCutsThem)
+{
+    std::filesystem::create_directories(*root / "A/LBRS");
+    write_file(*root / "A/LBRS/6502DASM.LBR", small_library());
+    std::vector<DriveRow> rows = {
+        {"LBRS\\6502DASMXYZ", listings("LBRS\\6502DASM.LBR"), 0},
+        {"lbrsxyzzyq\\6502dasm.lbrx", load_error("LBRSXYZZ\\6502DASM.LBR"), 1},
+        {"b:xylophones.lbr", load_error("B:XYLOPHON.LBR"), 1},
+        {"lbrs\\6502dasm.lbr", listings("LBRS\\6502DASM.LBR"), 0},
+    };
+    expect_rows(rows);
+    std::filesystem::remove_all(*root / "A/LBRS");
+}
+
+// DOS passes 126 characters of a command line; a longer line may have
+// lost its last words, here an exclusion, and nothing of it is listed.
+TEST_F(Dos, ALineLongerThanDosPassesIsRefused)
+{
+    std::string eight;
+    for (int i = 0; i < 8; ++i)
+        eight += " !NOSUCH.LBR";
+    // The tail is the words after a blank: 125 characters pass, 126 may
+    // have been cut.
+    std::string fits = "*.LBR !TWO.LBR" + eight + " !ABCDEFGH.LBR";
+    std::string fills = "*.LBR !TWO.LBR" + eight + " !ABCDEFGHI.LBR";
+    std::string longer = fills + " !ONE.LBR !THREE.LBR";
+    ASSERT_EQ(1 + fits.size(), dos_tail_limit - 1);
+    ASSERT_EQ(1 + fills.size(), dos_tail_limit);
+    std::vector<DosResult> results = run_in_dos({vokt_line(fits), vokt_line(fills), vokt_line(longer)});
+    EXPECT_EQ(results[0].out, crlf(listings("LOWER.LBR ONE.LBR THREE.LBR")));
+    EXPECT_EQ(results[0].status, 0);
+    for (size_t i : {1, 2}) {
+        EXPECT_EQ(results[i].out, "");
+        EXPECT_EQ(results[i].status, 1);
+    }
 }
 
 // DOS 1 has no handles: the program says so and ends.

@@ -50,6 +50,11 @@ void fake_output_to_stderr()
     output_to_stderr = true;
 }
 
+std::string name_as_opened(std::string name)
+{
+    return name;
+}
+
 int file_open(const char*)
 {
     read_position = 0;

@@ -22,6 +22,11 @@ void memory_file_set(const uint8_t* data, size_t size)
     file_size = size;
 }
 
+std::string name_as_opened(std::string name)
+{
+    return name;
+}
+
 int file_open(const char*)
 {
     if (file_is_open)

@@ -3,40 +3,100 @@
 // and the functions through which libstdc++'s containers report misuse,
 // which end the run.
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
+#include "platform/dos/errors.h"
+#include "platform/dos/tail.h"
+#include "platform/platform.h"
+
 extern "C" char dos_command_tail[128];
+extern "C" uint16_t dos_psp;
 
 int main(int argc, char** argv);
 
-// The words of the command tail, split at blanks and tabs as COMMAND.COM
-// leaves them: DOS expands no wildcards. The tail holds at most 126
-// characters, so at most 63 words. main's status ends the process.
+namespace {
+
+// A byte outside the data segment.
+char far_byte(uint16_t segment, uint16_t offset)
+{
+    char byte;
+    asm volatile("mov %1, %%fs\n\tmovb %%fs:(%2), %0" : "=q"(byte) : "r"(segment), "r"(uint32_t{offset}));
+    return byte;
+}
+
+// The environment's segment is at PSP:002Ch; its variables are NAME=value
+// texts, each ending in a NUL, the last followed by another NUL.
+constexpr uint16_t environment_segment = 0x2C;
+constexpr uint16_t environment_limit = 0x8000;
+
+// The value of a variable of the environment, copied, or nullptr.
+const char* environment_value(const char* name)
+{
+    uint16_t segment = static_cast<uint16_t>(far_byte(dos_psp, environment_segment) & 0xFF) |
+                       static_cast<uint16_t>(far_byte(dos_psp, environment_segment + 1) << 8);
+    std::size_t name_length = std::strlen(name);
+    uint16_t at = 0;
+    while (at < environment_limit && far_byte(segment, at) != '\0') {
+        uint16_t end = at;
+        while (end < environment_limit && far_byte(segment, end) != '\0')
+            ++end;
+        bool match = end - at > name_length && far_byte(segment, at + name_length) == '=';
+        for (std::size_t i = 0; match && i < name_length; ++i)
+            match = far_byte(segment, static_cast<uint16_t>(at + i)) == name[i];
+        if (match) {
+            uint16_t from = static_cast<uint16_t>(at + name_length + 1);
+            char* value = new char[end - from + 1];
+            for (uint16_t i = from; i < end; ++i)
+                value[i - from] = far_byte(segment, i);
+            value[end - from] = '\0';
+            return value;
+        }
+        at = static_cast<uint16_t>(end + 1);
+    }
+    return nullptr;
+}
+
+[[noreturn]] void refuse_cut_line()
+{
+    static const char text[] = "vokt: the command line is longer than DOS passes (126 characters)\n";
+    int error = 0;
+    write_stream(2, text, sizeof text - 1, &error);
+    std::exit(1);
+}
+
+} // namespace
+
+// The words of the command line, then main, whose status ends the process.
 extern "C" [[noreturn]] void dos_main()
 {
-    static char text[128];
-    static char* words[2 + 128 / 2];
+    static char tail[dos_tail_limit + 2];
     std::size_t length = static_cast<unsigned char>(dos_command_tail[0]);
-    if (length > 126)
-        length = 126;
-    std::memcpy(text, dos_command_tail + 1, length);
-    text[length] = '\0';
-    int count = 0;
-    words[count++] = const_cast<char*>("VOKT");
-    auto is_blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-    for (char* p = text; *p != '\0';) {
-        while (is_blank(*p))
-            *p++ = '\0';
-        if (*p == '\0')
-            break;
-        words[count++] = p;
-        while (*p != '\0' && !is_blank(*p))
-            ++p;
-    }
+    if (length > dos_tail_limit + 1)
+        length = dos_tail_limit + 1;
+    std::memcpy(tail, dos_command_tail + 1, length);
+    tail[length] = '\0';
+    const char* full_line = length < dos_tail_limit ? nullptr : environment_value("CMDLINE");
+    const char* given = command_words(tail, length, full_line);
+    if (given == nullptr)
+        refuse_cut_line();
+    std::size_t size = std::strlen(given);
+    char* text = new char[size + 1];
+    std::memcpy(text, given, size + 1);
+    std::size_t capacity = (size + 1) / 2;
+    char** words = new char*[capacity + 2];
+    words[0] = const_cast<char*>("VOKT");
+    int count = 1 + split_words(text, words + 1, capacity);
     words[count] = nullptr;
     std::exit(main(count, words));
+}
+
+// The texts of the errors that the system layer reports.
+extern "C" char* strerror(int error)
+{
+    return const_cast<char*>(text_of_error(error));
 }
 
 namespace {

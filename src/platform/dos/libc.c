@@ -1,15 +1,14 @@
 /* The few C functions that vokt calls on DOS, and what DOS gives it: the
- * command tail, the top of its memory, the drive to leave current. */
+ * command tail, the top of its memory, the PSP. */
 #include <stddef.h>
 #include <stdint.h>
+
+#include "heap.h"
 
 /* Filled by start.S before anything else runs. */
 char dos_command_tail[128];
 uint32_t dos_memory_top;
 uint16_t dos_psp;
-/* The drive that was current at the start, 0 = A; made current again
- * however the run ends. */
-uint8_t dos_start_drive;
 void* __dso_handle;
 
 void* memcpy(void* to, const void* from, size_t count)
@@ -80,93 +79,41 @@ char* strchr(const char* text, int c)
     }
 }
 
-/* The errors that the system layer reports, as strerror tells them. */
-char* strerror(int error)
-{
-    switch (error) {
-    case 5:
-        return "Permission denied";
-    case 9:
-        return "Bad file descriptor";
-    case 28:
-        return "No space left on device";
-    default:
-        return "Input/output error";
-    }
-}
-
-/* The heap lies between .bss and the stack: blocks of a 4-byte header
- * (the block's size, header included, with bit 0 set while it is in use)
- * taken first fit, free neighbours joined as they are passed. */
+/* The heap, in heap.c, lies between .bss and the stack. */
 extern char __bss_end[];
-enum { stack_size = 4 * 1024, in_use = 1 };
-static char* heap_top;
+enum { stack_size = 4 * 1024 };
 
-static uint32_t* header_at(char* p)
+static void heap_ready(void)
 {
-    return (uint32_t*)p;
+    static int ready;
+    if (!ready) {
+        heap_init(__bss_end, (char*)(uintptr_t)(dos_memory_top - stack_size));
+        ready = 1;
+    }
 }
 
 void* malloc(size_t size)
 {
-    char* start = __bss_end;
-    char* limit = (char*)(uintptr_t)(dos_memory_top - stack_size);
-    if (heap_top == NULL)
-        heap_top = start;
-    if (size > 0xFFF0)
-        return NULL;
-    uint32_t wanted = (uint32_t)((size + 4 + 3) & ~(size_t)3);
-    for (char* p = start; p < heap_top; p += *header_at(p) & ~in_use) {
-        uint32_t* header = header_at(p);
-        if (*header & in_use)
-            continue;
-        while (p + *header < heap_top && !(*header_at(p + *header) & in_use))
-            *header += *header_at(p + *header);
-        if (p + *header == heap_top) {
-            heap_top = p;
-            break;
-        }
-        if (*header >= wanted) {
-            if (*header - wanted >= 8) {
-                *header_at(p + wanted) = *header - wanted;
-                *header = wanted;
-            }
-            *header |= in_use;
-            return p + 4;
-        }
-    }
-    if (heap_top > limit || (uint32_t)(limit - heap_top) < wanted)
-        return NULL;
-    char* p = heap_top;
-    *header_at(p) = wanted | in_use;
-    heap_top += wanted;
-    return p + 4;
+    heap_ready();
+    return heap_take(size);
 }
 
 void free(void* memory)
 {
-    if (memory != NULL)
-        *header_at((char*)memory - 4) &= ~(uint32_t)in_use;
+    heap_give(memory);
 }
 
 void* calloc(size_t count, size_t size)
 {
-    if (size != 0 && count > 0xFFF0 / size)
-        return NULL;
-    void* memory = malloc(count * size);
-    if (memory != NULL)
-        memset(memory, 0, count * size);
-    return memory;
+    heap_ready();
+    return heap_take_zeroed(count, size);
 }
 
-/* Ends the process through DOS, with the user's drive current again. DOS
- * keeps the status's low byte. */
+/* Ends the process through DOS, which keeps the status's low byte; the
+ * start-up's way back makes the user's drive current again. */
 _Noreturn void exit(int status)
 {
-    uint16_t ax = 0x0E00;
-    uint16_t dx = dos_start_drive;
-    __asm__ volatile("int $0x21" : "+a"(ax) : "d"(dx) : "memory", "cc");
-    ax = (uint16_t)(0x4C00 | (status & 0xFF));
+    uint16_t ax = (uint16_t)(0x4C00 | (status & 0xFF));
     __asm__ volatile("int $0x21" : : "a"(ax) : "memory");
     for (;;) {
     }
@@ -177,6 +124,8 @@ _Noreturn void abort(void)
     exit(255);
 }
 
+/* Destructors of statics are never run: every run ends in exit, which
+ * hands all memory back to DOS, and no destructor writes anything. */
 int __cxa_atexit(void (*destructor)(void*), void* object, void* handle)
 {
     (void)destructor;

@@ -61,5 +61,15 @@ SECTIONS
   /* The whole data segment of 64 KB, of which the file holds the start. */
   __extra_paragraphs = 0x1000 - (__data_in_file + 15) / 16;
 
+  /* Each segment is 64 KB. The code must fit its own; the data segment
+   * must hold the data and .bss, the least heap that a run of one library
+   * needs (the name table, the directory of 8 KB, the output buffer is in
+   * .bss) and the stack of libc.c. */
+  __least_heap = 16 * 1024;
+  __stack_size = 4 * 1024;
+  ASSERT(SIZEOF(.text) <= 0x10000, "VOKT.EXE: the code is larger than its segment of 64 KB")
+  ASSERT(__bss_end + __least_heap + __stack_size <= 0x10000,
+         "VOKT.EXE: data, .bss, the least heap and the stack are larger than the data segment of 64 KB")
+
   /DISCARD/ : { *(.comment) *(.note*) *(.eh_frame*) *(.gcc_except_table*) }
 }

@@ -1,0 +1,38 @@
+// DOS's error codes as the program tells them: each as the <cerrno> cause
+// that POSIX names, with POSIX's text for it. Plain C++, so that the host's
+// tests can hold it against the host's own strerror.
+#pragma once
+
+#include <cerrno>
+#include <cstdint>
+
+struct DosError {
+    uint16_t code;     // as DOS gives it in AX with the carry flag
+    int error;         // the <cerrno> cause
+    const char* text;  // as strerror tells it
+};
+
+inline constexpr DosError dos_errors[] = {
+    {5, EACCES, "Permission denied"},          // access denied
+    {6, EBADF, "Bad file descriptor"},         // invalid handle
+    {39, ENOSPC, "No space left on device"},   // disk full (DOS 4.0 and later)
+};
+
+// Every other code, such as 83, a critical error answered with Fail.
+inline constexpr DosError dos_other_error = {0, EIO, "Input/output error"};
+
+constexpr int errno_of_dos_error(uint16_t code)
+{
+    for (const DosError& row : dos_errors)
+        if (row.code == code)
+            return row.error;
+    return dos_other_error.error;
+}
+
+constexpr const char* text_of_error(int error)
+{
+    for (const DosError& row : dos_errors)
+        if (row.error == error)
+            return row.text;
+    return dos_other_error.text;
+}

@@ -1,0 +1,158 @@
+// The plain code of VOKT.EXE's runtime, built for the host: the heap, the
+// command line's words and the error texts.
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/dos/errors.h"
+#include "platform/dos/heap.h"
+#include "platform/dos/tail.h"
+
+namespace {
+
+// A heap over an arena of the test's own.
+class Heap : public testing::Test {
+protected:
+    alignas(8) char arena[1024];
+    void SetUp() override { heap_init(arena, arena + sizeof arena); }
+};
+
+TEST_F(Heap, BlocksAreAlignedAndApart)
+{
+    char* a = static_cast<char*>(heap_take(1));
+    char* b = static_cast<char*>(heap_take(5));
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(a) % 4, 0u);
+    EXPECT_EQ(b - a, 8);  // a header of 4 and one byte rounded up to 4
+    EXPECT_EQ(static_cast<char*>(heap_take(0)) - b, 12);
+}
+
+// A free block larger than asked for is split: its rest serves the next.
+TEST_F(Heap, AFreeBlockIsSplit)
+{
+    char* big = static_cast<char*>(heap_take(100));
+    char* after = static_cast<char*>(heap_take(4));
+    heap_give(big);
+    char* first = static_cast<char*>(heap_take(40));
+    char* second = static_cast<char*>(heap_take(40));
+    EXPECT_EQ(first, big);
+    EXPECT_EQ(second, big + 44);
+    // A rest smaller than two headers stays with the block.
+    heap_give(first);
+    EXPECT_EQ(heap_take(36), first);
+    EXPECT_LT(static_cast<char*>(heap_take(8)), after);
+}
+
+// Free neighbours are joined into one block, and free blocks at the top
+// give their room back.
+TEST_F(Heap, NeighboursAreJoined)
+{
+    char* a = static_cast<char*>(heap_take(20));
+    char* b = static_cast<char*>(heap_take(20));
+    char* c = static_cast<char*>(heap_take(20));
+    char* last = static_cast<char*>(heap_take(4));
+    heap_give(a);
+    heap_give(b);
+    EXPECT_EQ(heap_take(44), a);
+    heap_give(a);
+    heap_give(c);
+    EXPECT_EQ(heap_take(68), a);
+    heap_give(a);
+    heap_give(last);
+    EXPECT_EQ(heap_take(sizeof arena - 4), a);
+}
+
+TEST_F(Heap, TheLimitGivesNull)
+{
+    std::vector<void*> blocks;
+    while (void* block = heap_take(96))
+        blocks.push_back(block);
+    EXPECT_EQ(blocks.size(), sizeof arena / 100);
+    EXPECT_EQ(heap_take(sizeof arena - blocks.size() * 100), nullptr);
+    heap_give(blocks.back());
+    EXPECT_EQ(heap_take(96), blocks.back());
+    EXPECT_EQ(heap_take(0xFFF1), nullptr);
+    heap_give(nullptr);
+}
+
+TEST_F(Heap, ZeroedBlocksAndTheirOverflow)
+{
+    char* dirty = static_cast<char*>(heap_take(64));
+    std::memset(dirty, 0xAA, 64);
+    heap_give(dirty);
+    char* zeroed = static_cast<char*>(heap_take_zeroed(16, 4));
+    ASSERT_EQ(zeroed, dirty);
+    for (int i = 0; i < 64; ++i)
+        EXPECT_EQ(zeroed[i], 0) << i;
+    // A product that wraps around 32 bits, and one just past the largest.
+    EXPECT_EQ(heap_take_zeroed(0x10001, 0x10000), nullptr);
+    EXPECT_EQ(heap_take_zeroed(0xFFF1, 1), nullptr);
+    EXPECT_NE(heap_take_zeroed(0, 7), nullptr);
+}
+
+std::vector<std::string> split(std::string text)
+{
+    std::vector<char> buffer(text.begin(), text.end());
+    buffer.push_back('\0');
+    std::vector<char*> words((text.size() + 1) / 2);
+    int count = split_words(buffer.data(), words.data(), words.size());
+    return std::vector<std::string>(words.begin(), words.begin() + count);
+}
+
+TEST(CommandTail, WordsAreSplitAtBlanksTabsAndReturns)
+{
+    using Words = std::vector<std::string>;
+    EXPECT_EQ(split(""), Words{});
+    EXPECT_EQ(split("   \t "), Words{});
+    EXPECT_EQ(split(" one"), Words{"one"});
+    EXPECT_EQ(split("one\ttwo  three \r"), (Words{"one", "two", "three"}));
+    EXPECT_EQ(split("a!b *.LBR"), (Words{"a!b", "*.LBR"}));
+}
+
+// The most words a full tail holds, each of one letter.
+TEST(CommandTail, AFullTailOfSixtyThreeWords)
+{
+    std::string tail;
+    for (int i = 0; i < 63; ++i)
+        tail += std::string(1, static_cast<char>('A' + i % 26)) + (i < 62 ? " " : "");
+    ASSERT_EQ(tail.size(), 125u);
+    std::vector<std::string> words = split(" " + tail);
+    ASSERT_EQ(words.size(), 63u);
+    EXPECT_EQ(words[62], "K");
+}
+
+// A tail shorter than the limit is whole; one that fills it is taken from
+// the shell's full line only when that line goes on as the tail does.
+TEST(CommandTail, AFullTailNeedsTheShellsLine)
+{
+    std::string short_tail(dos_tail_limit - 1, 'x');
+    EXPECT_EQ(command_words(short_tail.c_str(), short_tail.size(), nullptr), short_tail.c_str());
+    std::string full = " " + std::string(dos_tail_limit - 1, 'x');
+    EXPECT_EQ(command_words(full.c_str(), full.size(), nullptr), nullptr);
+    std::string line = "VOKT" + full + " !MORE.LBR";
+    EXPECT_STREQ(command_words(full.c_str(), full.size(), line.c_str()), (full + " !MORE.LBR").c_str());
+    std::string other = "VOKT " + std::string(dos_tail_limit - 2, 'x') + "y !MORE.LBR";
+    EXPECT_EQ(command_words(full.c_str(), full.size(), other.c_str()), nullptr);
+    EXPECT_EQ(command_words(full.c_str(), full.size(), "VOKT xx"), nullptr);
+}
+
+// Each DOS error is told as POSIX tells its cause; every other code, such
+// as 83 (a critical error answered with Fail), is an input/output error.
+TEST(DosErrors, EachCodeIsItsCauseWithPosixText)
+{
+    struct Row {
+        uint16_t code;
+        int error;
+    };
+    for (Row row : {Row{5, EACCES}, Row{6, EBADF}, Row{39, ENOSPC}, Row{2, EIO}, Row{83, EIO}, Row{0, EIO}}) {
+        SCOPED_TRACE(row.code);
+        EXPECT_EQ(errno_of_dos_error(row.code), row.error);
+        EXPECT_STREQ(text_of_error(row.error), std::strerror(row.error));
+    }
+}
+
+} // namespace
