@@ -42,7 +42,8 @@ void err_write(const char* text);
 
 namespace output {
 
-constexpr size_t buffer_size = output_buffer_size;
+// 2 KB where data shares one segment of 64 KB with the heap and the stack.
+constexpr size_t buffer_size = data_in_one_segment ? 2 * 1024 : 64 * 1024;
 // The free part of the buffer.
 extern char* cursor;
 extern char* buffer_end;
@@ -281,6 +282,20 @@ inline void out_printf(const Args&... args)
 
 // Formats into `out`, which has room for the format's widest text, and
 // returns the text's end: for a text that is made once and shown often.
+// Writes the first `length` bytes of a text kept in N bytes by copying all
+// N: a copy of fixed size, which compiles to a few moves where a copy of a
+// variable length would be a loop or a call.
+template <size_t N>
+inline void out_write_kept(const char (&bytes)[N], size_t length)
+{
+    static_assert(N <= output::buffer_size);
+    char* out = output::cursor;
+    if (N > static_cast<size_t>(output::buffer_end - out)) [[unlikely]]
+        out = output::make_room(N);
+    std::memcpy(out, bytes, N);
+    output::cursor = out + length;
+}
+
 template <FormatText F, class... Args>
     requires ArgumentsFit<F, Args...> && (formats::format_of<F>.texts == 0)
 inline char* format_into(char* out, const Args&... args)

@@ -1,7 +1,6 @@
 #include "listing/datetime.h"
 
 #include "io/output.h"
-#include "platform/platform.h"
 
 TimeRecord* time_record = nullptr;
 DateRecord* date_record = nullptr;
@@ -47,49 +46,20 @@ void day_to_date(uint16_t day_number)
     date_record->day_of_year = static_cast<int16_t>(day_of_year);
 }
 
-namespace {
+namespace date_stamps {
 
-// The stamps of a run come from few days, and a library's from fewer, so
-// each day's record and text are kept once made. A day has one slot, found
-// by Fibonacci hashing of its number, so that days a fixed distance apart
-// (a library's creation and update days) do not keep taking each other's.
-struct DateStamp {
-    DateRecord record;
-    uint16_t day_number;
-    uint8_t length;  // 0 while the slot is empty
-    char text[12];   // "  MM/DD/YYY " at most
-};
+DateStamp table[slots];
 
-DateStamp date_stamps[date_stamp_slots];
-
-// The top bits of the day number times 2^16 over the golden ratio.
-DateStamp& stamp_slot(uint16_t day_number)
-{
-    static_assert(date_stamp_slots > 0 && date_stamp_slots <= 0x10000
-                  && (date_stamp_slots & (date_stamp_slots - 1)) == 0);
-    return date_stamps[static_cast<uint16_t>(day_number * 40503u) / (0x10000 / date_stamp_slots)];
-}
-
-// Makes a day's stamp in its slot, the first time the day is shown or
-// when another day has taken the slot since. Out of line, so that the
-// usual case, a stamp already made, keeps no registers for it.
-[[gnu::cold, gnu::noinline]] void make_date_stamp(DateStamp& stamp, uint16_t day_number)
+// The text fits its 12 bytes, though the format's widest text would not:
+// the month is at most 12, the day at most 31, and the year less 1900 at
+// most 257 (day 65535 is in 2157).
+void make(DateStamp& stamp, uint16_t day_number)
 {
     day_to_date(day_number);
     char* end = format_into<"  %02d/%02d/%02d ">(stamp.text, date_record->month, date_record->day,
                                                  date_record->year - 1900);
-    stamp.record = *date_record;
     stamp.day_number = day_number;
     stamp.length = static_cast<uint8_t>(end - stamp.text);
 }
 
-} // namespace
-
-void print_date(uint16_t day_number)
-{
-    DateStamp& stamp = stamp_slot(day_number);
-    if (stamp.length == 0 || stamp.day_number != day_number)
-        make_date_stamp(stamp, day_number);
-    *date_record = stamp.record;
-    out_write(stamp.text, stamp.length);
-}
+} // namespace date_stamps

@@ -3,9 +3,11 @@
 // seconds divided by two (4-0) into one word.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "io/output.h"
+#include "platform/platform.h"
 
 struct TimeRecord {
     int16_t hours;
@@ -34,8 +36,45 @@ inline void decode_time(uint16_t packed_time)
     time_record->seconds = static_cast<int16_t>((packed_time & 0x1F) << 1);
 }
 
-// "  MM/DD/YY " with the year less 1900 (three digits from 2000 on).
-void print_date(uint16_t day_number);
+// The stamps of a run come from few days, and a library's from fewer, so
+// each day's text is kept once made, in a table of slots.
+namespace date_stamps {
+
+struct DateStamp {
+    uint16_t day_number;
+    uint8_t length;  // 0 while the slot is empty
+    char text[12];   // "  MM/DD/YYY " at most: the year less 1900 is below 1000
+};
+
+// 256 slots where data shares one segment of 64 KB, 1,024 elsewhere.
+constexpr size_t slots = data_in_one_segment ? 256 : 2048;
+extern DateStamp table[slots];
+
+// A day's slot is its number modulo the table's size: days less than
+// `slots` apart (2.8 years natively), as the days of a library's stamps
+// are, never share one.
+inline DateStamp& slot(uint16_t day_number)
+{
+    return table[day_number % slots];
+}
+
+// Makes a day's stamp in its slot, the first time the day is shown or
+// when another day has taken the slot since. Out of line, so that the
+// usual case, a stamp already made, keeps no registers for it (cold alone
+// would let the compiler take it in line).
+[[gnu::cold, gnu::noinline]] void make(DateStamp& stamp, uint16_t day_number);
+
+} // namespace date_stamps
+
+// "  MM/DD/YY " with the year less 1900 (three digits from 2000 on). In
+// line, as print_time is.
+inline void print_date(uint16_t day_number)
+{
+    date_stamps::DateStamp& stamp = date_stamps::slot(day_number);
+    if (stamp.length == 0 || stamp.day_number != day_number) [[unlikely]]
+        date_stamps::make(stamp, day_number);
+    out_write_kept(stamp.text, stamp.length);
+}
 // "HH:MM:SS". In line, since a listing line shows two.
 inline void print_time(uint16_t packed_time)
 {

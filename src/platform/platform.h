@@ -1,20 +1,20 @@
 // The system layer: files, drives, the files of a directory and the
-// standard streams. posix.cpp or windows.cpp provides it; everything else
-// of the program is built on it and nothing here calls back up.
+// standard streams. posix.cpp, windows.cpp or dos.cpp provides it, the
+// build choosing one; everything else of the program is built on it and
+// nothing here calls back up.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
-// What the program keeps in memory at once. DOS gives a program's data,
-// heap and stack one segment of 64 KB.
-#ifdef VOKT_DOS
-constexpr size_t output_buffer_size = 2 * 1024;
-constexpr size_t date_stamp_slots = 256;
+// Whether the program's data, heap and stack share one segment of 64 KB,
+// as on DOS; the layers above size their tables by it. VOKT_SMALL_DATA
+// gives a host build the same sizes, for its tests.
+#if defined(VOKT_DOS) || defined(VOKT_SMALL_DATA)
+constexpr bool data_in_one_segment = true;
 #else
-constexpr size_t output_buffer_size = 64 * 1024;
-constexpr size_t date_stamp_slots = 1024;
+constexpr bool data_in_one_segment = false;
 #endif
 
 // File names as DOS spells them: a name of up to 8 characters and a type

@@ -45,16 +45,24 @@ TEST_F(DateTime, DateTable)
         EXPECT_EQ(printed_date(c.day), c.text) << c.day;
 }
 
-// A day's stamp is made once; shown again, it still fills the record.
-TEST_F(DateTime, AStampShownAgainFillsTheRecordAgain)
+// A day's stamp as the C library tells its date.
+std::string gregorian_stamp(long day)
 {
-    printed_date(790);
-    printed_date(8036);
-    EXPECT_EQ(printed_date(790), "  02/29/80 ");
-    EXPECT_EQ(date.year, 1980);
-    EXPECT_EQ(date.month, 2);
-    EXPECT_EQ(date.day, 29);
-    EXPECT_EQ(date.day_of_year, 60);
+    std::time_t seconds = static_cast<std::time_t>((unix_day_of_day_zero + day) * 86400);
+    std::tm date{};
+    gmtime_r(&seconds, &date);
+    char text[40];
+    std::snprintf(text, sizeof text, "  %02d/%02d/%02d ", date.tm_mon + 1, date.tm_mday, date.tm_year);
+    return text;
+}
+
+// Days that share a slot take it from each other, each shown as itself.
+TEST_F(DateTime, DaysThatShareASlotTakeItInTurn)
+{
+    constexpr long apart = static_cast<long>(date_stamps::slots);
+    for (int round = 0; round < 2; ++round)
+        for (long day : {790L, 790L + apart, 790L + 2 * apart})
+            EXPECT_EQ(printed_date(static_cast<uint16_t>(day)), gregorian_stamp(day)) << day;
 }
 
 TEST_F(DateTime, EveryDayNumberIsItsGregorianDate)
@@ -77,13 +85,7 @@ TEST_F(DateTime, EveryDayHasAStampOfItsOwn)
 {
     for (int pass = 0; pass < 2; ++pass) {
         for (long day = 65535; day >= 0; --day) {
-            std::time_t seconds = static_cast<std::time_t>((unix_day_of_day_zero + day) * 86400);
-            std::tm expected{};
-            gmtime_r(&seconds, &expected);
-            char text[40];
-            std::snprintf(text, sizeof text, "  %02d/%02d/%02d ", expected.tm_mon + 1, expected.tm_mday,
-                          expected.tm_year);
-            ASSERT_EQ(printed_date(static_cast<uint16_t>(day)), text) << day << " in pass " << pass;
+            ASSERT_EQ(printed_date(static_cast<uint16_t>(day)), gregorian_stamp(day)) << day << " in pass " << pass;
         }
     }
 }

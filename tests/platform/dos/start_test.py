@@ -1,0 +1,293 @@
+#!/usr/bin/python3
+"""The start of VOKT.EXE on the processors that DOSBox lacks.
+
+Loads the built VOKT.EXE as DOS would and runs it on an emulated x86 core
+(unicorn) under a small emulated DOS: INT 21h functions 30h (version), 09h
+(a text to the console), 19h and 0Eh (the current drive), 25h (set a
+vector), 44h (device information), 40h (write), 4Ch (end), and INT 20h.
+Every other call fails the test, since the start must make no other.
+
+The core is an 80386 or later. An 8086 and an 80286 are emulated on it:
+  - PUSHF pushes FLAGS bits 12-15 as those processors do, set on an 8086
+    and clear on an 80286 in real mode; this is what the start tells them
+    apart by.
+  - Each instruction executed is decoded (capstone) and held against the
+    processor's set. An 8086 lacks the 80186 instructions (PUSH with an
+    immediate, PUSHA, ENTER, shifts by an immediate count, ...); both lack
+    the 80386's prefixes (operand and address size, FS and GS) and every
+    two-byte opcode but the 80286's system ones. On an 8086, 0Fh is POP CS,
+    and on an 80286 a 386 near jump (0F 8x) is an invalid opcode: either
+    would crash the machine that the start is meant to refuse.
+A run fails if it executes such an instruction, makes another call, runs
+past a bound of instructions (it hangs), or ends other than expected.
+
+Ending: 4Ch (DOS 2.0 and later) or INT 20h (with CS at the PSP, as DOS 1
+needs) ends the process, and then DOS goes on at the address in PSP:000Ah
+with the parent's stack, as DOS does. The run is over when that reaches the
+parent's own address. On an 80386, the run without words writes the usage
+text and ends with status 0; the way back must make the user's drive
+current again first. Its INT 24h handler is then called as DOS calls it:
+it must answer Fail (3) where AH bit 3 allows it and Abort (2) otherwise.
+
+Usage: start_test.py VOKT.EXE
+"""
+import struct
+import sys
+
+from capstone import CS_ARCH_X86, CS_MODE_16, Cs
+from unicorn import UC_ARCH_X86, UC_HOOK_CODE, UC_HOOK_INTR, UC_MODE_16, Uc, UcError
+from unicorn import x86_const as r
+
+PSP = 0x1000                 # the program segment prefix's segment
+LOAD = PSP + 0x10            # where the image goes
+PARENT = (0xF000, 0x0100)    # the parent's address in PSP:000Ah
+PARENT_STACK = (0x0900, 0xFFF0)
+RETURN = (0xF000, 0x0200)    # where a called handler returns to
+ENVIRONMENT = 0x0800
+START_DRIVE = 2              # C: current when the program starts
+MEMORY_TOP = 0x9FFF          # PSP:0002, the end of the program's memory
+
+# Bytes that a real-mode processor takes as prefixes.
+PREFIXES_8086 = {0x26, 0x2E, 0x36, 0x3E, 0xF0, 0xF2, 0xF3}
+PREFIXES_386 = {0x64, 0x65, 0x66, 0x67}
+# The one-byte opcodes that came with the 80186.
+OPCODES_186 = {0x60, 0x61, 0x62, 0x68, 0x69, 0x6A, 0x6B, 0x6C, 0x6D, 0x6E, 0x6F, 0xC0, 0xC1, 0xC8, 0xC9}
+# The two-byte opcodes of the 80286: its system instructions.
+TWO_BYTE_286 = {0x00, 0x01, 0x02, 0x03, 0x05, 0x06}
+
+
+def linear(segment, offset):
+    return (segment << 4) + offset
+
+
+def lacks(processor, code):
+    """Why the processor cannot run the instruction, or None."""
+    i = 0
+    while code[i] in PREFIXES_8086 | PREFIXES_386:
+        if code[i] in PREFIXES_386:
+            return "prefix %02Xh is an 80386's" % code[i]
+        i += 1
+    opcode = code[i]
+    if opcode == 0x0F:
+        if processor == "8086":
+            return "0Fh is POP CS on an 8086"
+        if code[i + 1] not in TWO_BYTE_286:
+            return "0F %02Xh is no 80286 instruction" % code[i + 1]
+    if processor == "8086" and opcode in OPCODES_186:
+        return "%02Xh came with the 80186" % opcode
+    # MOV to or from a segment register: FS and GS (4, 5) came with the 80386.
+    if opcode in (0x8C, 0x8E) and (code[i + 1] >> 3) & 7 >= 4:
+        return "FS and GS came with the 80386"
+    return None
+
+
+class Dos:
+    def __init__(self, image, processor, version):
+        self.processor = processor
+        self.version = version
+        self.console = b""       # function 09h
+        self.output = b""        # function 40h, handle 1
+        self.ended = None        # ("4Ch", status) or ("INT 20h",)
+        self.selected = []       # drives that 0Eh selected after the end
+        self.vectors = {}
+        self.after_pushf = False
+        self.steps = 0
+        self.failure = None
+        self.checked = processor != "80386"
+        self.disassembler = Cs(CS_ARCH_X86, CS_MODE_16)
+        uc = self.uc = Uc(UC_ARCH_X86, UC_MODE_16)
+        uc.mem_map(0, 0x100000)
+
+        header = struct.unpack_from("<14H", image)
+        header_size = header[4] * 16
+        size = (header[2] - 1) * 512 + (header[1] or 512)
+        uc.mem_write(linear(LOAD, 0), image[header_size:size])
+        psp = bytearray(256)
+        psp[0:2] = b"\xCD\x20"
+        struct.pack_into("<H", psp, 2, MEMORY_TOP)
+        struct.pack_into("<HH", psp, 0x0A, PARENT[1], PARENT[0])
+        struct.pack_into("<H", psp, 0x2C, ENVIRONMENT)
+        psp[0x80:0x82] = b"\x00\r"
+        uc.mem_write(linear(PSP, 0), bytes(psp))
+        uc.mem_write(linear(ENVIRONMENT, 0), b"PATH=C:\\\x00\x00")
+        for register, value in ((r.UC_X86_REG_DS, PSP), (r.UC_X86_REG_ES, PSP),
+                                (r.UC_X86_REG_SS, LOAD + header[7]), (r.UC_X86_REG_SP, header[8]),
+                                (r.UC_X86_REG_CS, LOAD + header[11])):
+            uc.reg_write(register, value)
+        self.entry = linear(LOAD + header[11], header[10])
+        uc.hook_add(UC_HOOK_CODE, self.step)
+        uc.hook_add(UC_HOOK_INTR, self.interrupt)
+
+    def fail(self, why):
+        if self.failure is None:
+            self.failure = why
+        self.uc.emu_stop()
+
+    def reg(self, register):
+        return self.uc.reg_read(register)
+
+    def step(self, uc, address, size, _):
+        self.steps += 1
+        if self.steps > 200000:
+            return self.fail("no end after 200,000 instructions")
+        if self.after_pushf and self.processor != "80386":
+            # FLAGS bits 12-15 as the emulated processor pushes them.
+            at = linear(self.reg(r.UC_X86_REG_SS), self.reg(r.UC_X86_REG_SP))
+            flags = struct.unpack("<H", uc.mem_read(at, 2))[0] & 0x0FFF
+            if self.processor == "8086":
+                flags |= 0xF000
+            uc.mem_write(at, struct.pack("<H", flags))
+            self.after_pushf = False
+        if address in (linear(*PARENT), linear(*RETURN)):
+            return uc.emu_stop()
+        code = bytes(uc.mem_read(address, 16))
+        if self.checked:
+            why = lacks(self.processor, code)
+            if why is not None:
+                text = " ".join("%02X" % b for b in code[:size])
+                return self.fail("at %05Xh, %s: the %s lacks it (%s)" % (address, text, self.processor, why))
+        instruction = next(self.disassembler.disasm(code, address), None)
+        if instruction is None:
+            return self.fail("at %05Xh, no instruction" % address)
+        if instruction.mnemonic == "hlt":
+            return self.fail("HLT at %05Xh" % address)
+        self.after_pushf = instruction.mnemonic == "pushf"
+
+    def text_at(self, segment, offset, end):
+        text = b""
+        while True:
+            byte = bytes(self.uc.mem_read(linear(segment, offset + len(text)), 1))
+            if byte == end:
+                return text
+            text += byte
+
+    def terminate(self):
+        # DOS goes on at PSP:000Ah with the parent's stack.
+        offset, segment = struct.unpack("<HH", self.uc.mem_read(linear(PSP, 0x0A), 4))
+        self.uc.reg_write(r.UC_X86_REG_SS, PARENT_STACK[0])
+        self.uc.reg_write(r.UC_X86_REG_SP, PARENT_STACK[1])
+        self.uc.reg_write(r.UC_X86_REG_CS, segment)
+        self.uc.reg_write(r.UC_X86_REG_IP, offset)
+
+    def interrupt(self, uc, number, _):
+        ax = self.reg(r.UC_X86_REG_AX)
+        ah = ax >> 8
+        if self.ended is not None and not (number == 0x21 and ah == 0x0E):
+            return self.fail("INT %02Xh AX=%04Xh after the end" % (number, ax))
+        if number == 0x20:
+            if self.reg(r.UC_X86_REG_CS) != PSP:
+                return self.fail("INT 20h with CS=%04Xh, not the PSP" % self.reg(r.UC_X86_REG_CS))
+            self.ended = ("INT 20h",)
+            return self.terminate()
+        if number != 0x21:
+            return self.fail("INT %02Xh" % number)
+        ds = self.reg(r.UC_X86_REG_DS)
+        dx = self.reg(r.UC_X86_REG_DX)
+        if ah == 0x30:
+            # DOS 1 has no function 30h and leaves AL = 0.
+            uc.reg_write(r.UC_X86_REG_AX, self.version if self.version >= 2 else 0)
+        elif ah == 0x09:
+            self.console += self.text_at(ds, dx, b"$")
+        elif self.version < 2:
+            self.fail("INT 21h AH=%02Xh on DOS 1" % ah)
+        elif ah == 0x19:
+            uc.reg_write(r.UC_X86_REG_AX, (ax & 0xFF00) | START_DRIVE)
+        elif ah == 0x0E:
+            self.selected.append(dx & 0xFF)
+            uc.reg_write(r.UC_X86_REG_AX, (ax & 0xFF00) | 26)
+        elif ah == 0x25:
+            self.vectors[ax & 0xFF] = (ds, dx)
+        elif ah == 0x44 and ax & 0xFF == 0:
+            uc.reg_write(r.UC_X86_REG_DX, 0)          # a file, not a device
+            self.set_carry(False)
+        elif ah == 0x40:
+            count = self.reg(r.UC_X86_REG_CX)
+            if self.reg(r.UC_X86_REG_BX) != 1:
+                return self.fail("a write to handle %d" % self.reg(r.UC_X86_REG_BX))
+            self.output += bytes(uc.mem_read(linear(ds, dx), count))
+            uc.reg_write(r.UC_X86_REG_AX, count)
+            self.set_carry(False)
+        elif ah == 0x4C:
+            self.ended = ("4Ch", ax & 0xFF)
+            self.terminate()
+        else:
+            self.fail("INT 21h AH=%02Xh" % ah)
+
+    def set_carry(self, carry):
+        flags = self.reg(r.UC_X86_REG_EFLAGS)
+        self.uc.reg_write(r.UC_X86_REG_EFLAGS, flags | 1 if carry else flags & ~1)
+
+    def run(self, begin):
+        try:
+            self.uc.emu_start(begin, 0x100000)
+        except UcError as error:
+            self.fail("the core stopped: %s" % error)
+        return self.failure
+
+    def call_handler(self, vector, ah):
+        """Calls an interrupt handler as DOS does; returns AL at its IRET."""
+        segment, offset = self.vectors[vector]
+        self.uc.reg_write(r.UC_X86_REG_SS, PARENT_STACK[0])
+        self.uc.reg_write(r.UC_X86_REG_SP, PARENT_STACK[1] - 6)
+        self.uc.mem_write(linear(PARENT_STACK[0], PARENT_STACK[1] - 6), struct.pack("<HHH", RETURN[1], RETURN[0], 0x0202))
+        self.uc.reg_write(r.UC_X86_REG_AX, ah << 8)
+        self.uc.reg_write(r.UC_X86_REG_CS, segment)
+        self.uc.reg_write(r.UC_X86_REG_IP, offset)
+        failure = self.run(linear(segment, offset))
+        return failure, self.reg(r.UC_X86_REG_AX) & 0xFF
+
+
+OLD_PROCESSOR = b"vokt: needs an 80386 or later processor.\r\n"
+OLD_DOS = b"vokt: needs MS-DOS 2.0 or later.\r\n"
+
+
+def check(image, processor, version):
+    """The problems of one run, empty when it went as it must."""
+    dos = Dos(image, processor, version)
+    failure = dos.run(dos.entry)
+    if failure is not None:
+        return [failure]
+    problems = []
+    if dos.steps == 0 or linear(dos.reg(r.UC_X86_REG_CS), dos.reg(r.UC_X86_REG_IP)) != linear(*PARENT):
+        problems.append("the run did not end at the parent's address")
+    if processor != "80386":
+        want_text, want_end = OLD_PROCESSOR, ("4Ch", 1) if version >= 2 else ("INT 20h",)
+    elif version < 2:
+        want_text, want_end = OLD_DOS, ("INT 20h",)
+    else:
+        want_text, want_end = b"", ("4Ch", 0)
+    if dos.console != want_text:
+        problems.append("it wrote %r to the console, not %r" % (dos.console, want_text))
+    if dos.ended != want_end:
+        problems.append("it ended by %s, not %s" % (dos.ended, want_end))
+    if want_end == ("4Ch", 0):
+        if not dos.output.startswith(b"vokt Ver"):
+            problems.append("no usage text, but %r" % dos.output[:40])
+        if dos.selected != [START_DRIVE]:
+            problems.append("the way back selected the drives %s, not the user's" % dos.selected)
+        if 0x24 not in dos.vectors:
+            return problems + ["no handler of critical errors (INT 24h)"]
+        for ah, answer in ((0x08, 3), (0x38, 3), (0x00, 2), (0x30, 2), (0x1A, 3), (0x80, 2)):
+            failure, al = dos.call_handler(0x24, ah)
+            if failure is not None or al != answer:
+                problems.append("INT 24h with AH=%02Xh answered %d (%s), not %d" % (ah, al, failure, answer))
+    elif dos.selected or dos.vectors:
+        problems.append("it changed the drive or a vector before refusing")
+    return problems
+
+
+def main():
+    image = open(sys.argv[1], "rb").read()
+    failed = 0
+    for processor in ("8086", "80286", "80386"):
+        for version in (1, 2, 5):
+            problems = check(image, processor, version)
+            print("%-6s DOS %d: %s" % (processor, version, "; ".join(problems) if problems else "as it must"))
+            failed += bool(problems)
+    if failed:
+        print("%d runs of the start went wrong" % failed)
+    sys.exit(1 if failed else 0)
+
+
+if __name__ == "__main__":
+    main()
