@@ -58,15 +58,22 @@ std::string name_as_opened(std::string name);
 
 constexpr int no_file = -1;
 
-// Opens a regular file for reading in binary mode: the name as given, then
-// upper-cased, then where the file system tells letter case apart, the
-// name without regard to case. Anything that is not a regular file (a
-// directory, a FIFO, a device) fails like a missing file.
+// Opens a regular file for reading in binary mode. Where the file system
+// tells letter case apart, the file is looked for in each folder that the
+// directory part may stand for, in turn: as typed, upper-cased, then each
+// that matches without regard to case, in byte order; in each, the file
+// name as typed, upper-cased, then the first that matches without regard
+// to case. Anything that is not a regular file (a directory, a FIFO, a
+// device) fails like a missing file.
 int file_open(const char* name);
 // Reads up to count bytes; returns the number delivered, which is smaller
 // than count only at the end of the file, or -1 on an error.
 long file_read(int handle, void* buffer, size_t count);
 void file_close(int handle);
+
+// Whether a name, exactly as typed, is that of an existing regular file:
+// on POSIX, where a name may hold '*' or '?'; never where no name can.
+bool is_file_as_typed(const std::string& name);
 
 // Drives, numbered from 0 = A.
 
@@ -79,6 +86,13 @@ void select_drive(int drive);
 // Called with each file found: its name and Windows' 8.3 alias of a long
 // name, or an empty text where there is none. Nothing is kept of them.
 using FoundFile = void (*)(const char* name, const char* short_name, void* context);
+
+// A directory part (empty, or ending in a separator) as the search of
+// list_regular_files finds its folder: on POSIX each part's letters as the
+// folder has them (see file_open for the order), the separators as typed;
+// the text itself where the system finds folders without regard to case.
+// The names a search presents, put after it, open in the folder it read.
+std::string directory_as_found(const std::string& directory);
 
 // Hands every ordinary regular file of a directory (empty: the current
 // one) of a drive (1 = A) to `found`, in any order: no folders, devices,

@@ -1,9 +1,10 @@
 // The system layer on POSIX. Drive A is the one drive; its current
-// directory is the working directory. A name opens the regular file of
-// exactly that name, or else of the name upper-cased; when there is
-// neither, each part of the path is matched without regard to letter case,
-// since the program shows every name upper-cased. Both '/' and '\'
-// separate the parts of a path.
+// directory is the working directory. Since the program shows every name
+// upper-cased, a name or a pattern's folder is looked for as typed, then
+// upper-cased, then without regard to letter case; the search and the
+// open take a folder the same way, so that the names a search presents
+// open in the folder it read. Both '/' and '\' separate the parts of a
+// path.
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -48,69 +49,98 @@ bool is_kind(const std::string& path, Kind kind)
     return kind == Kind::directory ? S_ISDIR(status.st_mode) : S_ISREG(status.st_mode);
 }
 
-std::string joined(const std::string& directory, const std::string& name)
+// The entries of a folder (empty: the current one) that equal `part`
+// without regard to case, in byte order.
+std::vector<std::string> entries_ignoring_case(const std::string& folder, const std::string& part)
 {
-    if (directory.empty())
-        return name;
-    return directory.back() == '/' ? directory + name : directory + '/' + name;
-}
-
-// The entry of `directory` that is of the kind wanted and equals `component`
-// without regard to case: the exact name if it will do, otherwise the first
-// that will in byte order; empty when there is none.
-std::string find_entry(const std::string& directory, const std::string& component, Kind kind)
-{
-    if (is_kind(joined(directory, component), kind))
-        return component;
-    DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
-    if (dir == nullptr)
-        return {};
     std::vector<std::string> candidates;
+    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+    if (dir == nullptr)
+        return candidates;
     while (const dirent* entry = readdir(dir))
-        if (equal_ignoring_case(entry->d_name, component))
+        if (equal_ignoring_case(entry->d_name, part))
             candidates.emplace_back(entry->d_name);
     closedir(dir);
     std::sort(candidates.begin(), candidates.end());
-    for (const std::string& candidate : candidates)
-        if (is_kind(joined(directory, candidate), kind))
-            return candidate;
-    return {};
+    return candidates;
 }
 
-// Finds the path that `path` names when the letter case of each part is
-// ignored: every part but the last a directory, the last of the kind given.
-// Returns false when some part has no match.
-bool resolve_ignoring_case(const std::string& path, Kind kind, std::string& resolved)
+// Calls `visit` with each folder that the directory part `path` (with '/'
+// separators, ending in one) names without regard to case, from its part
+// at `from` on: every part matched against the entries of the folder
+// before it, in byte order, each match tried to the end before the next.
+// The letters of `path` are rewritten as the folder has them. Stops at the
+// first visit that returns true, and says whether one did.
+template <class Visit>
+bool each_folder_ignoring_case(std::string& path, size_t from, Visit& visit)
 {
-    std::vector<std::string> parts;
-    for (size_t start = 0; start < path.size();) {
-        size_t end = std::min(path.find('/', start), path.size());
-        if (end > start)
-            parts.push_back(path.substr(start, end - start));
-        start = end + 1;
+    while (from < path.size() && path[from] == '/')
+        ++from;
+    if (from == path.size())
+        return visit(path);
+    size_t end = path.find('/', from);
+    std::string part = path.substr(from, end - from);
+    if (part == "." || part == "..")
+        return each_folder_ignoring_case(path, end, visit);
+    for (const std::string& candidate : entries_ignoring_case(path.substr(0, from), part)) {
+        path.replace(from, part.size(), candidate);
+        if (is_kind(path.substr(0, end), Kind::directory) && each_folder_ignoring_case(path, end, visit))
+            return true;
     }
-    resolved.clear();
-    if (!path.empty() && path[0] == '/')
-        resolved.push_back('/');
-    for (size_t i = 0; i < parts.size(); ++i) {
-        Kind wanted = i + 1 == parts.size() ? kind : Kind::directory;
-        std::string found = parts[i] == "." || parts[i] == ".." ? parts[i] : find_entry(resolved, parts[i], wanted);
-        if (found.empty())
-            return false;
-        resolved = joined(resolved, found);
-    }
-    return !resolved.empty() && is_kind(resolved, kind);
+    path.replace(from, part.size(), part);
+    return false;
 }
 
-// The path of a regular file or directory that `path` names, the exact
-// path first.
-bool find_path(const std::string& path, Kind kind, std::string& found)
+bool is_folder(const std::string& directory)
 {
-    if (is_kind(path, kind)) {
-        found = path;
+    return directory.empty() || is_kind(directory, Kind::directory);
+}
+
+// Calls `visit` with each folder that a directory part (empty, or ending
+// in '/') may stand for, in turn: as typed, upper-cased, then each that
+// matches without regard to case; until a visit returns true.
+template <class Visit>
+bool each_folder(const std::string& directory, Visit visit)
+{
+    if (is_folder(directory) && visit(directory))
         return true;
+    std::string upper = ascii_upper(directory);
+    if (upper != directory && is_folder(upper) && visit(upper))
+        return true;
+    auto other = [&](const std::string& folder) { return folder != directory && folder != upper && visit(folder); };
+    std::string path = directory;
+    return each_folder_ignoring_case(path, 0, other);
+}
+
+// The folder that a directory part stands for: the first of each_folder.
+bool find_folder(const std::string& directory, std::string& found)
+{
+    return each_folder(directory, [&](const std::string& folder) {
+        found = folder;
+        return true;
+    });
+}
+
+// The regular file of a folder that a file name stands for: as typed,
+// upper-cased, then the first that matches without regard to case.
+bool find_file_in(const std::string& folder, const std::string& name, std::string& found)
+{
+    std::string upper = ascii_upper(name);
+    for (const std::string& tried : {name, upper}) {
+        if (is_kind(folder + tried, Kind::regular_file)) {
+            found = folder + tried;
+            return true;
+        }
+        if (upper == name)
+            break;
     }
-    return resolve_ignoring_case(path, kind, found);
+    for (const std::string& candidate : entries_ignoring_case(folder, name)) {
+        if (is_kind(folder + candidate, Kind::regular_file)) {
+            found = folder + candidate;
+            return true;
+        }
+    }
+    return false;
 }
 
 // Opens without blocking, so that a FIFO put in place since the check
@@ -165,21 +195,21 @@ std::string name_as_opened(std::string name)
 // The name is looked up with stat() before it is opened, so that a name
 // that is no regular file is not opened at all; a file swapped for a FIFO
 // or a device between that check and the open is opened without blocking
-// and refused by the fstat() after it.
+// and refused by the fstat() after it. The file is looked for in each
+// folder that its directory part may stand for, in turn (see each_folder).
 int file_open(const char* name)
 {
     std::string path;
-    std::string found;
     if (!drive_path(name, path))
         return no_file;
-    // The name as typed, unless it is its own upper-cased form (as every
-    // name that a search finds is), which find_path tries first anyway.
-    std::string upper = ascii_upper(path);
-    if (upper != path && is_kind(path, Kind::regular_file))
-        return open_regular(path);
-    if (!find_path(upper, Kind::regular_file, found))
+    size_t name_start = path.rfind('/') + 1;
+    std::string file_name = path.substr(name_start);
+    if (file_name.empty())
         return no_file;
-    return open_regular(found);
+    std::string found;
+    bool exists = each_folder(path.substr(0, name_start),
+                              [&](const std::string& folder) { return find_file_in(folder, file_name, found); });
+    return exists ? open_regular(found) : no_file;
 }
 
 long file_read(int handle, void* buffer, size_t count)
@@ -213,19 +243,46 @@ void select_drive(int)
 {
 }
 
-// The directory is found as the names that the search presents will be
-// opened: upper-cased, and then without regard to case. Names beginning
+// Exactly as typed, on drive A only.
+bool is_file_as_typed(const std::string& name)
+{
+    std::string path;
+    if (has_drive_prefix(name)) {
+        if (ascii_upper(name[0]) != 'A')
+            return false;
+        path = name.substr(2);
+    } else {
+        path = name;
+    }
+    return !path.empty() && is_kind(path, Kind::regular_file);
+}
+
+// A directory part as the search finds it: each part's letters as the
+// folder has them, the separators as typed.
+std::string directory_as_found(const std::string& directory)
+{
+    std::string found;
+    if (!find_folder(with_slashes(directory), found))
+        return directory;
+    std::string text = directory;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (!is_path_separator(text[i]))
+            text[i] = found[i];
+    return text;
+}
+
+// The folder read is the one that the names it presents are opened in:
+// the first that the directory part stands for (see each_folder), which a
+// directory as directory_as_found gives it is, as typed. Names beginning
 // with '.' are hidden.
 void list_regular_files(int drive_number, const std::string& directory, FoundFile found, void* context)
 {
     if (drive_number != only_drive + 1)
         return;
-    std::string path = ".";
-    if (!directory.empty()) {
-        if (!find_path(ascii_upper(with_slashes(directory)), Kind::directory, path))
-            return;
-    }
-    DIR* dir = opendir(path.c_str());
+    std::string folder;
+    if (!find_folder(with_slashes(directory), folder))
+        return;
+    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
     if (dir == nullptr)
         return;
     while (const dirent* entry = readdir(dir))

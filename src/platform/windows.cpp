@@ -31,6 +31,17 @@ bool is_regular_file(HANDLE file)
 
 } // namespace
 
+// Names hold no '*' or '?' here.
+bool is_file_as_typed(const std::string&)
+{
+    return false;
+}
+
+std::string directory_as_found(const std::string& directory)
+{
+    return directory;
+}
+
 std::string name_as_opened(std::string name)
 {
     return name;

@@ -50,6 +50,17 @@ void fake_output_to_stderr()
     output_to_stderr = true;
 }
 
+// Names hold no '*' or '?' here.
+bool is_file_as_typed(const std::string&)
+{
+    return false;
+}
+
+std::string directory_as_found(const std::string& directory)
+{
+    return directory;
+}
+
 std::string name_as_opened(std::string name)
 {
     return name;

@@ -22,6 +22,17 @@ void memory_file_set(const uint8_t* data, size_t size)
     file_size = size;
 }
 
+// Names hold no '*' or '?' here.
+bool is_file_as_typed(const std::string&)
+{
+    return false;
+}
+
+std::string directory_as_found(const std::string& directory)
+{
+    return directory;
+}
+
 std::string name_as_opened(std::string name)
 {
     return name;
