@@ -30,9 +30,11 @@ void load_and_list(benchmark::State& state, uint16_t sectors, bool brief)
     if (brief)
         library[20] = library[21] = 0;  // no update date: the brief listing
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(library.data());
+    std::string shown;
+    fake_drop_output();
     for (auto _ : state) {
-        memory_file_set(bytes, library.size());
-        if (!list_library({"BENCH.LBR", "BENCH.LBR"}))
+        fake_set_file(bytes, library.size());
+        if (!list_library("BENCH.LBR", shown))
             state.SkipWithError("library did not load");
     }
     out_flush();

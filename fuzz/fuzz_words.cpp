@@ -33,8 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             match_exclusion(word, other, 0);
     }
     std::vector<std::string> expanded = words;
-    if (expand_arguments(expanded) != 0)
-        __builtin_trap();
+    expand_arguments(expanded);
     if (current_drive() != 0)
         __builtin_trap();
     return 0;

@@ -117,17 +117,14 @@ void expand_wildcard(const std::string& word, int start_drive, std::vector<std::
         unsigned char transfer_area[transfer_area_size];
         char text[name_text_size];
         set_transfer_area(transfer_area);
-        int found = search_first(fcb, directory);
+        bool found = search_first(fcb, directory);
         // Room for every name at once: a list that doubled as it grew would
-        // hold two copies of itself for a moment (see search_first).
-        expanded.reserve(expanded.size() + search_entries_left() + (found != search_none ? 1 : 0));
-        for (; found != search_none; found = search_next(fcb)) {
-            if (found < 0 || static_cast<size_t>(found) >= transfer_area_size / search_record_size)
-                break;
-            search_entry_to_text(transfer_area + static_cast<size_t>(found) * search_record_size, text);
+        // hold two copies of itself for a moment.
+        expanded.reserve(expanded.size() + search_entries_left() + (found ? 1 : 0));
+        for (; found; found = search_next()) {
+            search_entry_to_text(transfer_area, text);
             expanded.push_back(prefix + text);
         }
-        set_transfer_area(nullptr);
     }
     select_drive(start_drive);
 }
@@ -228,7 +225,7 @@ bool match_exclusion(const std::string& pattern, const std::string& name, int st
     return field_matches(wanted.name, given.name) && field_matches(wanted.type, given.type);
 }
 
-int expand_arguments(std::vector<std::string>& words)
+void expand_arguments(std::vector<std::string>& words)
 {
     int start_drive = current_drive();
     std::vector<std::string> expanded;
@@ -248,5 +245,4 @@ int expand_arguments(std::vector<std::string>& words)
     for (const std::string& exclusion : exclusions)
         std::erase_if(expanded, [&](const std::string& name) { return match_exclusion(exclusion, name, start_drive); });
     words = std::move(expanded);
-    return 0;
 }

@@ -9,9 +9,10 @@
 
 #include "lbr/directory.h"
 
-// Replaces the words with their expansion and returns 0. Memory that runs
-// out on the way ends the run (see program_entry), so it never gives up.
-int expand_arguments(std::vector<std::string>& words);
+// Replaces the words with their expansion. Memory that runs out on the way
+// ends the run in the new handler (see program_entry), so there is no
+// failure to report.
+void expand_arguments(std::vector<std::string>& words);
 
 bool has_wildcard(const std::string& word);
 // The word with each '*' written out as '?' up to the end of its name (8

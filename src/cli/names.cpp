@@ -3,7 +3,7 @@
 #include "io/output.h"
 #include "platform/platform.h"
 
-std::vector<LibraryName> name_table;
+std::vector<std::string> name_table;
 int name_count = 0;
 
 namespace {
@@ -60,6 +60,14 @@ bool has_library_type(const std::string& name)
     return first_dot != std::string::npos && (begins_with_type(first_dot) || begins_with_type(last_dot));
 }
 
+void make_shown_name(const std::string& typed, std::string& shown)
+{
+    shown = typed;
+    for (char& c : shown)
+        c = ascii_upper(c);
+    cut_as_opened(shown);
+}
+
 bool accept_names(const std::vector<std::string>& words)
 {
     name_table.clear();
@@ -71,7 +79,7 @@ bool accept_names(const std::vector<std::string>& words)
             return false;
         }
         if (name_table.size() < max_names)
-            name_table.push_back({name_as_opened(std::move(name)), complete_as_typed(word)});
+            name_table.push_back(complete_as_typed(word));
     }
     if (words.size() > max_names) {
         print_too_many_message(words.size());

@@ -7,15 +7,15 @@
 
 constexpr int max_names = 128;
 
-// A library as the run shows it (upper-cased) and as it was typed, which
-// is the name it is opened by first.
-struct LibraryName {
-    std::string shown;
-    std::string typed;
-};
-
-extern std::vector<LibraryName> name_table;
+// The libraries of the run as typed, completed: the names they are opened
+// by first.
+extern std::vector<std::string> name_table;
 extern int name_count;
+
+// The name that messages and listings show for a library: upper-cased, as
+// the system opens it (DOS cuts each part to 8.3). Written into `shown`,
+// which the caller reuses from library to library.
+void make_shown_name(const std::string& typed, std::string& shown);
 
 // The word upper-cased (a to z), with ".LBR" appended when its file name
 // has no type.

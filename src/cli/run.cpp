@@ -14,11 +14,11 @@ namespace {
 constexpr char version[] = " " VOKT_VERSION;
 constexpr char version_date[] = "4 Sep 84";
 
+// read_directory sets library_file with every open it makes.
 void close_library()
 {
     if (library_file != no_file)
         file_close(library_file);
-    library_file = no_file;
 }
 
 } // namespace
@@ -45,10 +45,11 @@ bool allocate_working_storage(ZeroedAllocator allocate)
     return date_record != nullptr;
 }
 
-bool list_library(const LibraryName& library)
+bool list_library(const std::string& typed, std::string& shown)
 {
-    const char* name = library.shown.c_str();
-    bool loaded = read_directory(name, library.typed.c_str()) == 1;
+    make_shown_name(typed, shown);
+    const char* name = shown.c_str();
+    bool loaded = read_directory(name, typed.c_str()) == 1;
     if (loaded) {
         out_printf<"\nLibrary: %s">(name);
         if (entry_at(*library_directory, 0).update_date == 0)
@@ -64,8 +65,9 @@ bool list_library(const LibraryName& library)
 
 int list_libraries()
 {
+    std::string shown;
     for (int i = 0; i < name_count; ++i) {
-        if (!list_library(name_table[static_cast<size_t>(i)]))
+        if (!list_library(name_table[static_cast<size_t>(i)], shown))
             return exit_failure;
         if (out_failed())
             return exit_failure;

@@ -17,9 +17,10 @@ using ZeroedAllocator = void* (*)(size_t count, size_t size);
 // order; false when one of them cannot be had.
 bool allocate_working_storage(ZeroedAllocator allocate);
 
-// Loads the library and lists it, or writes its error line; the library is
-// closed either way. False when it failed to load.
-bool list_library(const LibraryName& library);
+// Loads the library that a completed name names and lists it, or writes
+// its error line; the library is closed either way. False when it failed
+// to load. `shown` is room of the caller's for the name as shown.
+bool list_library(const std::string& name, std::string& shown);
 // Lists every library of name_table in turn; stops at the first that fails
 // to load. Returns the exit status.
 int list_libraries();

@@ -1,6 +1,6 @@
 // The directory search: every name that the block matches, once, in the
 // order of the blank-filled names (name, then type), one per call, written
-// into the transfer area as a 32-byte record.
+// into the transfer area as a 32-byte record, the first.
 #include "io/search.h"
 
 #include <algorithm>
@@ -30,7 +30,7 @@ bool name_less(const ShortName& a, const ShortName& b)
     return std::memcmp(a.bytes, b.bytes, short_name_size) < 0;
 }
 
-int present_next()
+bool present_next()
 {
     if (next_match >= matches.size()) {
         // Done: the list's memory goes back for what the run does next.
@@ -39,12 +39,12 @@ int present_next()
         next_match = 0;
     }
     if (transfer_area == nullptr || next_match >= matches.size())
-        return search_none;
+        return false;
     unsigned char* record = transfer_area;
     std::memset(record, 0, search_record_size);
     std::memcpy(record + fcb_name, matches[next_match].bytes, short_name_size);
     ++next_match;
-    return 0;
+    return true;
 }
 
 // Whether a byte of a file name survives the way to the program and back:
@@ -78,19 +78,6 @@ bool is_match(const unsigned char* fcb, const char* file_name, const char* short
     return has_short_name && fcb_matches(fcb, name);
 }
 
-struct Counting {
-    const unsigned char* fcb;
-    size_t count;
-};
-
-void count_if_matching(const char* file_name, const char* short_name, void* counting)
-{
-    Counting& c = *static_cast<Counting*>(counting);
-    ShortName name;
-    if (is_match(c.fcb, file_name, short_name, name))
-        ++c.count;
-}
-
 // Only the matches are kept, so that a folder of many files costs only
 // what matches.
 void keep_if_matching(const char* file_name, const char* short_name, void* fcb)
@@ -121,25 +108,21 @@ void set_transfer_area(unsigned char* area)
     transfer_area = area;
 }
 
-// The matches are counted first, so that their list is made once at its
-// size: a list that doubled as it grew would leave the holes of its
-// smaller copies, which a folder of a thousand files has no room for in
-// DOS's 64 KB.
-int search_first(const unsigned char* fcb, const std::string& directory)
+// The folder is read once, its matches kept as they come. (Counting them
+// first, to make the list once at its size, bought nothing: in DOS's
+// 64 KB the run's other lists reach their limit first, at 1,024 names.)
+bool search_first(const unsigned char* fcb, const std::string& directory)
 {
     matches.clear();
     next_match = 0;
-    Counting counting = {fcb, 0};
-    list_regular_files(fcb[fcb_drive], directory, count_if_matching, &counting);
-    matches.reserve(counting.count);
-    list_regular_files(fcb[fcb_drive], directory, keep_if_matching, const_cast<unsigned char*>(fcb));
+    list_regular_files(fcb[fcb_drive] - 1, directory, keep_if_matching, const_cast<unsigned char*>(fcb));
     // Names that differ only in letter case stand for one upper-cased name.
     std::sort(matches.begin(), matches.end(), name_less);
     matches.erase(std::unique(matches.begin(), matches.end(), name_equal), matches.end());
     return present_next();
 }
 
-int search_next(const unsigned char*)
+bool search_next()
 {
     return present_next();
 }

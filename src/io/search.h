@@ -13,7 +13,6 @@ constexpr size_t fcb_name = 1;      // 8 bytes, blank-filled, '?' matches any
 constexpr size_t fcb_type = 9;      // 3 bytes, likewise
 constexpr size_t transfer_area_size = 128;
 constexpr size_t search_record_size = 32;
-constexpr int search_none = 0xFF;
 
 // One file name as the search presents it: name and type, upper case,
 // blank-filled.
@@ -30,9 +29,9 @@ void set_transfer_area(unsigned char* area);
 // Searches the given directory (empty: the current one) of the drive that
 // the block names for regular files whose 8.3 name matches the block: the
 // file's own name, or else its short name. Matches come once each, in the
-// order of their blank-filled 8+3 names. Each result other than
-// search_none is the record number in the transfer area of the entry found.
-int search_first(const unsigned char* fcb, const std::string& directory);
-int search_next(const unsigned char* fcb);
+// order of their blank-filled 8+3 names, each written into the transfer
+// area as the record of the entry found; false when there is none (more).
+bool search_first(const unsigned char* fcb, const std::string& directory);
+bool search_next();
 // How many entries the search has still to present.
 size_t search_entries_left();

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 #include "platform/dos/errors.h"
 #include "platform/platform.h"
@@ -75,33 +76,41 @@ static_assert(sizeof(FindArea) == 43);
 
 namespace {
 
-// One part of a path as DOS cuts it; "." and "..", and a part of two dots
-// or more, which DOS refuses, stay.
-std::string cut_part(const std::string& part)
+// Cuts the part of `name` at `at` of `length` characters as DOS cuts it and
+// returns its new length; ".", "..", and a part of two dots or more,
+// which DOS refuses, stay.
+size_t cut_part(std::string& name, size_t at, size_t length)
 {
+    std::string_view part(name.data() + at, length);
     size_t dot = part.find('.');
-    if (part == "." || part == ".." || (dot != std::string::npos && part.find('.', dot + 1) != std::string::npos))
-        return part;
-    if (dot == std::string::npos)
-        return part.substr(0, dos_name_size);
-    return part.substr(0, dot < dos_name_size ? dot : dos_name_size) + part.substr(dot, 1 + dos_type_size);
+    if (part == "." || part == ".." || (dot != part.npos && part.find('.', dot + 1) != part.npos))
+        return length;
+    if (dot == part.npos) {
+        if (length <= dos_name_size)
+            return length;
+        name.erase(at + dos_name_size, length - dos_name_size);
+        return dos_name_size;
+    }
+    size_t type_length = length - dot - 1;
+    if (type_length > dos_type_size)
+        name.erase(at + dot + 1 + dos_type_size, type_length - dos_type_size);
+    if (dot > dos_name_size)
+        name.erase(at + dos_name_size, dot - dos_name_size);
+    return (dot < dos_name_size ? dot : dos_name_size) + 1 + (type_length < dos_type_size ? type_length : dos_type_size);
 }
 
 } // namespace
 
-std::string name_as_opened(std::string name)
+void cut_as_opened(std::string& name)
 {
-    std::string cut;
     size_t part = has_drive_prefix(name) ? 2 : 0;
-    cut = name.substr(0, part);
     for (;;) {
         size_t end = part;
         while (end < name.size() && !is_path_separator(name[end]))
             ++end;
-        cut += cut_part(name.substr(part, end - part));
+        end = part + cut_part(name, part, end - part);
         if (end == name.size())
-            return cut;
-        cut += name[end];
+            return;
         part = end + 1;
     }
 }
@@ -136,24 +145,16 @@ int file_open(const char* name)
     return handle;
 }
 
-long file_read(int handle, void* buffer, size_t count)
+long read_some(int handle, void* buffer, size_t count)
 {
-    char* bytes = static_cast<char*>(buffer);
-    size_t delivered = 0;
-    while (delivered < count) {
-        size_t part = count - delivered < max_transfer ? count - delivered : max_transfer;
-        Registers r;
-        r.ax = read_handle;
-        r.bx = static_cast<uint16_t>(handle);
-        r.cx = static_cast<uint16_t>(part);
-        r.dx = offset_of(bytes + delivered);
-        if (!dos(r))
-            return -1;
-        if (r.ax == 0)
-            break;
-        delivered += r.ax;
-    }
-    return static_cast<long>(delivered);
+    Registers r;
+    r.ax = read_handle;
+    r.bx = static_cast<uint16_t>(handle);
+    r.cx = static_cast<uint16_t>(count < max_transfer ? count : max_transfer);
+    r.dx = offset_of(buffer);
+    if (!dos(r))
+        return -1;
+    return r.ax;
 }
 
 void file_close(int handle)
@@ -174,7 +175,7 @@ int current_drive()
 
 void select_drive(int drive)
 {
-    if (drive < 0 || drive > 25)
+    if (drive < 0 || drive >= drive_count)
         return;
     Registers r;
     r.ax = set_drive;
@@ -184,12 +185,14 @@ void select_drive(int drive)
 
 // Attribute 0 finds the ordinary files only: no folders, no volume label,
 // no hidden or system files.
-void list_regular_files(int drive_number, const std::string& directory, FoundFile found, void* context)
+void list_regular_files(int drive, const std::string& directory, FoundFile found, void* context)
 {
-    if (drive_number < 1 || drive_number > 26 || directory.size() > 120)
-        return;
+    // "A:", the directory, then "*.*" and its NUL.
     char pattern[128];
-    pattern[0] = static_cast<char>('A' + drive_number - 1);
+    constexpr size_t room = sizeof pattern - sizeof "A:*.*";
+    if (drive < 0 || drive >= drive_count || directory.size() > room)
+        return;
+    pattern[0] = static_cast<char>('A' + drive);
     pattern[1] = ':';
     std::memcpy(pattern + 2, directory.data(), directory.size());
     std::memcpy(pattern + 2 + directory.size(), "*.*", 4);
@@ -210,35 +213,33 @@ void list_regular_files(int drive_number, const std::string& directory, FoundFil
 }
 
 // DOS writes bytes as they are; text streams end their lines in CR LF.
-bool write_stream(int stream, const char* bytes, size_t length, int* error)
+// One call writes what fills its buffer of 256 bytes once each '\n' has
+// its '\r'.
+size_t write_some(int stream, const char* bytes, size_t length, int* error)
 {
     char converted[256];
-    while (length > 0) {
-        size_t used = 0;
-        size_t taken = 0;
-        while (taken < length && used + 2 <= sizeof converted) {
-            if (bytes[taken] == '\n')
-                converted[used++] = '\r';
-            converted[used++] = bytes[taken++];
-        }
-        Registers r;
-        r.ax = write_handle;
-        r.bx = static_cast<uint16_t>(stream);
-        r.cx = static_cast<uint16_t>(used);
-        r.dx = offset_of(converted);
-        if (!dos(r)) {
-            *error = errno_of_dos_error(r.ax);
-            return false;
-        }
-        // Fewer bytes than asked: the disk is full.
-        if (r.ax < used) {
-            *error = ENOSPC;
-            return false;
-        }
-        bytes += taken;
-        length -= taken;
+    size_t used = 0;
+    size_t taken = 0;
+    while (taken < length && used + 2 <= sizeof converted) {
+        if (bytes[taken] == '\n')
+            converted[used++] = '\r';
+        converted[used++] = bytes[taken++];
     }
-    return true;
+    Registers r;
+    r.ax = write_handle;
+    r.bx = static_cast<uint16_t>(stream);
+    r.cx = static_cast<uint16_t>(used);
+    r.dx = offset_of(converted);
+    if (!dos(r)) {
+        *error = errno_of_dos_error(r.ax);
+        return 0;
+    }
+    // Fewer bytes than asked: the disk is full.
+    if (r.ax < used) {
+        *error = ENOSPC;
+        return 0;
+    }
+    return taken;
 }
 
 bool stream_is_terminal(int stream)

@@ -49,10 +49,10 @@ constexpr bool is_path_separator(char c)
     return c == '/' || c == '\\';
 }
 
-// The name that the system opens for a name: on DOS each part of the path
-// cut as DOS cuts it, its name to 8 characters and its type to 3 (a part
-// that DOS refuses stays as it is); elsewhere the name itself.
-std::string name_as_opened(std::string name);
+// Makes a name the one that the system opens for it: on DOS each part of
+// the path cut as DOS cuts it, its name to 8 characters and its type to 3
+// (a part that DOS refuses stays as it is); elsewhere it stays.
+void cut_as_opened(std::string& name);
 
 // Files, by handle.
 
@@ -67,15 +67,27 @@ constexpr int no_file = -1;
 // device) fails like a missing file.
 int file_open(const char* name);
 // Reads up to count bytes; returns the number delivered, which is smaller
-// than count only at the end of the file, or -1 on an error.
+// than count only at the end of the file, or -1 on an error. A loop over
+// read_some, the same on every system.
 long file_read(int handle, void* buffer, size_t count);
 void file_close(int handle);
+
+// What one call of the system moves, each system with its own limits:
+// read_some reads at most count bytes and returns how many (0 at the end
+// of the file), or -1 on an error; write_some writes at most length bytes
+// of a stream and returns how many of them it took, or 0 with the system's
+// error code in *error on failure. file_read and write_stream move the
+// rest.
+long read_some(int handle, void* buffer, size_t count);
+size_t write_some(int stream, const char* bytes, size_t length, int* error);
 
 // Whether a name, exactly as typed, is that of an existing regular file:
 // on POSIX, where a name may hold '*' or '?'; never where no name can.
 bool is_file_as_typed(const std::string& name);
 
-// Drives, numbered from 0 = A.
+// Drives, numbered from 0 = A to 25 = Z, here and in every call below.
+
+constexpr int drive_count = 26;
 
 int current_drive();
 // A number that names no drive changes nothing.
@@ -95,14 +107,14 @@ using FoundFile = void (*)(const char* name, const char* short_name, void* conte
 std::string directory_as_found(const std::string& directory);
 
 // Hands every ordinary regular file of a directory (empty: the current
-// one) of a drive (1 = A) to `found`, in any order: no folders, devices,
-// hidden or system files.
-void list_regular_files(int drive_number, const std::string& directory, FoundFile found, void* context);
+// one) of a drive to `found`, in any order: no folders, devices, hidden or
+// system files. A number that names no drive hands over nothing.
+void list_regular_files(int drive, const std::string& directory, FoundFile found, void* context);
 
 // Standard output (1) and standard error (2).
 
 // Moves bytes to a stream. Returns false with the system's error code in
-// *error on failure.
+// *error on failure. A loop over write_some, the same on every system.
 bool write_stream(int stream, const char* bytes, size_t length, int* error);
 bool stream_is_terminal(int stream);
 

@@ -187,9 +187,8 @@ bool is_regular_entry(DIR* dir, const dirent* entry)
 
 } // namespace
 
-std::string name_as_opened(std::string name)
+void cut_as_opened(std::string&)
 {
-    return name;
 }
 
 // The name is looked up with stat() before it is opened, so that a name
@@ -212,21 +211,13 @@ int file_open(const char* name)
     return exists ? open_regular(found) : no_file;
 }
 
-long file_read(int handle, void* buffer, size_t count)
+long read_some(int handle, void* buffer, size_t count)
 {
-    size_t delivered = 0;
-    char* bytes = static_cast<char*>(buffer);
-    while (delivered < count) {
-        ssize_t got = read(handle, bytes + delivered, count - delivered);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return -1;
-        if (got == 0)
-            break;
-        delivered += static_cast<size_t>(got);
-    }
-    return static_cast<long>(delivered);
+    ssize_t got;
+    do
+        got = read(handle, buffer, count);
+    while (got < 0 && errno == EINTR);
+    return static_cast<long>(got);
 }
 
 void file_close(int handle)
@@ -275,9 +266,9 @@ std::string directory_as_found(const std::string& directory)
 // the first that the directory part stands for (see each_folder), which a
 // directory as directory_as_found gives it is, as typed. Names beginning
 // with '.' are hidden.
-void list_regular_files(int drive_number, const std::string& directory, FoundFile found, void* context)
+void list_regular_files(int drive, const std::string& directory, FoundFile found, void* context)
 {
-    if (drive_number != only_drive + 1)
+    if (drive != only_drive)
         return;
     std::string folder;
     if (!find_folder(with_slashes(directory), folder))
@@ -291,20 +282,17 @@ void list_regular_files(int drive_number, const std::string& directory, FoundFil
     closedir(dir);
 }
 
-bool write_stream(int stream, const char* bytes, size_t length, int* error)
+size_t write_some(int stream, const char* bytes, size_t length, int* error)
 {
-    while (length > 0) {
-        ssize_t written = write(stream, bytes, length);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            *error = written < 0 ? errno : EIO;
-            return false;
-        }
-        bytes += written;
-        length -= static_cast<size_t>(written);
+    ssize_t written;
+    do
+        written = write(stream, bytes, length);
+    while (written < 0 && errno == EINTR);
+    if (written <= 0) {
+        *error = written < 0 ? errno : EIO;
+        return 0;
     }
-    return true;
+    return static_cast<size_t>(written);
 }
 
 bool stream_is_terminal(int stream)

@@ -18,7 +18,6 @@ int _dowildcard = 0;
 
 namespace {
 
-constexpr int drive_count = 26;
 // The C runtime's _read and _write take an unsigned int count.
 constexpr size_t max_transfer = 0x40000000;
 
@@ -42,9 +41,8 @@ std::string directory_as_found(const std::string& directory)
     return directory;
 }
 
-std::string name_as_opened(std::string name)
+void cut_as_opened(std::string&)
 {
-    return name;
 }
 
 int file_open(const char* name)
@@ -65,20 +63,9 @@ int file_open(const char* name)
     return handle;
 }
 
-long file_read(int handle, void* buffer, size_t count)
+long read_some(int handle, void* buffer, size_t count)
 {
-    size_t delivered = 0;
-    char* bytes = static_cast<char*>(buffer);
-    while (delivered < count) {
-        size_t part = count - delivered;
-        int got = _read(handle, bytes + delivered, static_cast<unsigned>(part < max_transfer ? part : max_transfer));
-        if (got < 0)
-            return -1;
-        if (got == 0)
-            break;
-        delivered += static_cast<size_t>(got);
-    }
-    return static_cast<long>(delivered);
+    return _read(handle, buffer, static_cast<unsigned>(count < max_transfer ? count : max_transfer));
 }
 
 void file_close(int handle)
@@ -97,11 +84,11 @@ void select_drive(int drive)
         _chdrive(drive + 1);
 }
 
-void list_regular_files(int drive_number, const std::string& directory, FoundFile found_file, void* context)
+void list_regular_files(int drive, const std::string& directory, FoundFile found_file, void* context)
 {
-    if (drive_number < 1 || drive_number > drive_count)
+    if (drive < 0 || drive >= drive_count)
         return;
-    std::string pattern = {static_cast<char>('A' + drive_number - 1), ':'};
+    std::string pattern = {static_cast<char>('A' + drive), ':'};
     pattern += directory;
     pattern += "*";
     WIN32_FIND_DATAA found;
@@ -117,19 +104,14 @@ void list_regular_files(int drive_number, const std::string& directory, FoundFil
     FindClose(search);
 }
 
-bool write_stream(int stream, const char* bytes, size_t length, int* error)
+size_t write_some(int stream, const char* bytes, size_t length, int* error)
 {
-    while (length > 0) {
-        unsigned part = static_cast<unsigned>(length < max_transfer ? length : max_transfer);
-        int written = _write(stream, bytes, part);
-        if (written <= 0) {
-            *error = written < 0 ? errno : EIO;
-            return false;
-        }
-        bytes += written;
-        length -= static_cast<size_t>(written);
+    int written = _write(stream, bytes, static_cast<unsigned>(length < max_transfer ? length : max_transfer));
+    if (written <= 0) {
+        *error = written < 0 ? errno : EIO;
+        return 0;
     }
-    return true;
+    return static_cast<size_t>(written);
 }
 
 // A console is a terminal; a file or a pipe is not.

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "cli/expand.h"
-#include "platform/fake_system.h"
+#include "memory_system.h"
 #include "io/search.h"
 #include "support/words.h"
 
@@ -217,7 +217,7 @@ void expect_expansion(const std::vector<std::vector<std::string>>& drives, const
     SCOPED_TRACE(words);
     fake_set_drives(drives, 0);
     std::vector<std::string> list = split(words);
-    EXPECT_EQ(expand_arguments(list), 0);
+    expand_arguments(list);
     EXPECT_EQ(list, split(expanded));
     EXPECT_EQ(fake_current_drive(), 0);
 }

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/names.h"
-#include "platform/fake_system.h"
+#include "memory_system.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "cli/names.h"
 #include "failing_allocation.h"
 #include "lbr_builder.h"
-#include "platform/fake_system.h"
+#include "memory_system.h"
 #include "lbr/load.h"
 #include "listing/datetime.h"
 

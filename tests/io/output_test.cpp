@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/fake_system.h"
+#include "memory_system.h"
 #include "io/output.h"
 
 namespace {

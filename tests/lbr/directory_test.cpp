@@ -9,7 +9,7 @@
 #include "lbr/crc.h"
 #include "lbr/load.h"
 #include "lbr_builder.h"
-#include "platform/fake_system.h"
+#include "memory_system.h"
 
 namespace {
 
@@ -124,6 +124,7 @@ TEST(ReadDirectory, EntryZerosCrcIsLeftAsInTheFile)
     for (const std::string& bytes : {right, wrong}) {
         fake_set_library(bytes);
         ASSERT_EQ(read_directory("X.LBR", "X.LBR"), 1);
+        file_close(library_file);
         EXPECT_EQ(directory.bytes[16], static_cast<uint8_t>(bytes[16]));
         EXPECT_EQ(directory.bytes[17], static_cast<uint8_t>(bytes[17]));
         EXPECT_EQ(std::memcmp(directory.bytes, bytes.data(), 128), 0);

@@ -4,7 +4,7 @@
 #include <ctime>
 
 #include "listing/datetime.h"
-#include "platform/fake_system.h"
+#include "memory_system.h"
 
 namespace {
 

@@ -1,25 +1,88 @@
 #include "memory_system.h"
 
+#include <cstdio>
 #include <cstring>
 
+#include "io/output.h"
 #include "platform/platform.h"
 
 namespace {
 
+std::vector<std::vector<std::string>> drives = {{"ONE.LBR", "README.TXT", "TWO.LBR", "THREE.LBR", "NOTYPE"}};
+int current = 0;
+
+std::string library;
 const uint8_t* file_data = nullptr;
 size_t file_size = 0;
 size_t file_position = 0;
 bool file_is_open = false;
-constexpr int memory_handle = 3;
+constexpr int file_handle = 3;
 
-const char* const drive_a_names[] = {"ONE.LBR", "README.TXT", "TWO.LBR", "THREE.LBR", "NOTYPE"};
+enum class Output { collected, to_stderr, dropped };
+Output output_goes = Output::collected;
+std::string collected;
+size_t transfer_limit = 0;
+int write_error = 0;
+
+size_t limited(size_t count)
+{
+    return transfer_limit != 0 && count > transfer_limit ? transfer_limit : count;
+}
 
 } // namespace
 
-void memory_file_set(const uint8_t* data, size_t size)
+void fake_set_drives(const std::vector<std::vector<std::string>>& new_drives, int drive)
+{
+    drives = new_drives;
+    current = drive;
+}
+
+int fake_current_drive()
+{
+    return current;
+}
+
+void fake_set_file(const uint8_t* data, size_t size)
 {
     file_data = data;
     file_size = size;
+}
+
+void fake_set_library(const std::string& bytes)
+{
+    library = bytes;
+    fake_set_file(library.empty() ? nullptr : reinterpret_cast<const uint8_t*>(library.data()), library.size());
+}
+
+std::string fake_take_output()
+{
+    out_flush();
+    std::string taken = collected;
+    // Room kept for what a test writes, so that the writes themselves do not
+    // allocate while allocations are made to fail.
+    collected.clear();
+    collected.reserve(2 * output::buffer_size);
+    return taken;
+}
+
+void fake_output_to_stderr()
+{
+    output_goes = Output::to_stderr;
+}
+
+void fake_drop_output()
+{
+    output_goes = Output::dropped;
+}
+
+void fake_limit_transfers(size_t most)
+{
+    transfer_limit = most;
+}
+
+void fake_fail_writes(int error)
+{
+    write_error = error;
 }
 
 // Names hold no '*' or '?' here.
@@ -33,26 +96,27 @@ std::string directory_as_found(const std::string& directory)
     return directory;
 }
 
-std::string name_as_opened(std::string name)
+void cut_as_opened(std::string&)
 {
-    return name;
 }
 
 int file_open(const char*)
 {
     if (file_is_open)
         __builtin_trap();  // at most one library is ever open
+    if (file_data == nullptr)
+        return no_file;
     file_is_open = true;
     file_position = 0;
-    return memory_handle;
+    return file_handle;
 }
 
-long file_read(int handle, void* buffer, size_t count)
+long read_some(int handle, void* buffer, size_t count)
 {
-    if (handle != memory_handle || !file_is_open)
+    if (handle != file_handle || !file_is_open)
         __builtin_trap();
     size_t left = file_size - file_position;
-    size_t delivered = count < left ? count : left;
+    size_t delivered = limited(count < left ? count : left);
     std::memcpy(buffer, file_data + file_position, delivered);
     file_position += delivered;
     return static_cast<long>(delivered);
@@ -60,31 +124,42 @@ long file_read(int handle, void* buffer, size_t count)
 
 void file_close(int handle)
 {
-    if (handle != memory_handle || !file_is_open)
+    if (handle != file_handle || !file_is_open)
         __builtin_trap();
     file_is_open = false;
 }
 
 int current_drive()
 {
-    return 0;
+    return current;
 }
 
-void select_drive(int)
+void select_drive(int drive)
 {
+    if (drive >= 0 && static_cast<size_t>(drive) < drives.size())
+        current = drive;
 }
 
-void list_regular_files(int drive_number, const std::string& directory, FoundFile found, void* context)
+void list_regular_files(int drive, const std::string& directory, FoundFile found, void* context)
 {
-    if (drive_number != 1 || !directory.empty())
+    if (!directory.empty() || drive < 0 || static_cast<size_t>(drive) >= drives.size())
         return;
-    for (const char* name : drive_a_names)
-        found(name, "", context);
+    for (const std::string& file : drives[static_cast<size_t>(drive)])
+        found(file.c_str(), "", context);
 }
 
-bool write_stream(int, const char*, size_t, int*)
+size_t write_some(int stream, const char* bytes, size_t length, int* error)
 {
-    return true;
+    if (write_error != 0) {
+        *error = write_error;
+        return 0;
+    }
+    length = limited(length);
+    if (stream == 1 && output_goes == Output::collected)
+        collected.append(bytes, length);
+    else if (stream == 2 || output_goes == Output::to_stderr)
+        std::fwrite(bytes, 1, length, stderr);
+    return length;
 }
 
 bool stream_is_terminal(int)
