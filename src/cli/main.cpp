@@ -1,3 +1,5 @@
+// The program: the system layer made ready, the terminal noted for the
+// output, then the run.
 #include <cstdlib>
 
 #include "cli/entry.h"

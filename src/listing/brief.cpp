@@ -1,3 +1,5 @@
+// The brief listing, for a library whose directory entry has no update
+// date: four cells a line of names and sector counts, then the totals.
 #include <string_view>
 
 #include "io/output.h"
@@ -27,8 +29,8 @@ constexpr int cells_per_line = 4;
         line_ended = false;
         sector_total += entry.length;
         std::string_view text(name, entry_name_to_text(entry.name, entry.filetype, name));
-        // %4u, where the first release had %4d and showed a length of
-        // 32768 sectors or more as a negative number: mend M1. Keep it.
+        // %4u: a length is unsigned, and one of 32768 sectors or more must
+        // not show as a negative number, as it did under %4d.
         out_printf<"%-12s %4u  ">(i == 0 ? directory_label : text, entry.length);
         if (--cells_to_come == 0) {
             cells_to_come = cells_per_line;

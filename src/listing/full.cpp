@@ -1,3 +1,6 @@
+// The full listing, for a library whose directory entry carries an update
+// date: one line per active entry with its bytes, sectors, first sector
+// and the creation and update stamps, then the totals.
 #include <string_view>
 
 #include "io/output.h"

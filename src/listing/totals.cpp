@@ -1,3 +1,5 @@
+// The totals that end both listings: the bytes of deleted members, the
+// bytes in use, and the counts of active, deleted and empty entries.
 #include "io/output.h"
 #include "listing/walk.h"
 

@@ -13,8 +13,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "../e2e/drive_rows.h"
-#include "../e2e/e2e.h"
+#include "../e2e/drive_suite.h"
 #include "platform/dos/tail.h"
 
 namespace {
@@ -34,34 +33,18 @@ struct DosResult {
     int status = -1;
 };
 
-class Dos : public testing::Test {
+class Dos : public DriveSuite {
 protected:
-    static inline TempDir* root = nullptr;
-    static inline std::string exe;
-
     static void SetUpTestSuite()
     {
-        const char* given = std::getenv("VOKT_DOS_EXE");
-        if (given == nullptr)
+        if (!make_root("VOKT_DOS_EXE", {"D", "E"}))
             return;
-        exe = std::filesystem::absolute(given).string();
-        root = new TempDir;
-        for (const char* drive : {"A", "B", "R", "D", "E"})
-            std::filesystem::create_directories(*root / drive);
         std::filesystem::copy_file(exe, *root / "D/VOKT.EXE");
-        write_drive_files(root->path);
     }
 
     static void TearDownTestSuite()
     {
-        delete root;
-        root = nullptr;
-    }
-
-    void SetUp() override
-    {
-        if (root == nullptr)
-            GTEST_SKIP() << "VOKT_DOS_EXE is not set";
+        remove_root();
     }
 
     // Runs each command line in turn, with A: current in its root folder,
@@ -156,20 +139,9 @@ TEST_F(Dos, WordsAreSplitAtBlanksAndTabs)
                  {"  one  \t  three ", listings("ONE.LBR THREE.LBR"), 0}});
 }
 
-// A name that DOS opens as a device fails like a missing file, and is
-// neither read nor waited for.
 TEST_F(Dos, DevicesAreNotLibraries)
 {
-    std::vector<DriveRow> rows;
-    for (const char* name : {"CON", "NUL", "PRN", "AUX", "COM1", "LPT1", "CLOCK$", "con", "nul.lbr"}) {
-        std::string shown = name;
-        for (char& c : shown)
-            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        if (shown.find('.') == std::string::npos)
-            shown += ".LBR";
-        rows.push_back({name, load_error(shown), 1});
-    }
-    expect_rows(rows);
+    expect_rows(device_rows({"PRN", "COM1", "LPT1", "CLOCK$"}));
 }
 
 // However a run ends, the drive that was current stays current: the next

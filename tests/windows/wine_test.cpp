@@ -1,19 +1,15 @@
 // vokt.exe under Wine, with drives A:, B: and R: mapped to directories of the
 // test's own and A: current. VOKT_EXE names the program; without it the
 // tests are skipped.
-#include <cstdlib>
+#include <cctype>
 #include <filesystem>
 
-#include "../e2e/drive_rows.h"
-#include "../e2e/e2e.h"
+#include "../e2e/drive_suite.h"
 
 namespace {
 
-class Wine : public testing::Test {
+class Wine : public DriveSuite {
 protected:
-    static inline TempDir* root = nullptr;
-    static inline std::string exe;
-
     static std::vector<std::string> environment()
     {
         // No Mono or Gecko installers at the first start of the prefix.
@@ -22,27 +18,17 @@ protected:
 
     static void SetUpTestSuite()
     {
-        const char* given = std::getenv("VOKT_EXE");
-        if (given == nullptr)
+        if (!make_root("VOKT_EXE", {"prefix", "A/long", "A/accent"}))
             return;
-        exe = std::filesystem::absolute(given).string();
-        root = new TempDir;
-        std::filesystem::create_directories(*root / "A");
-        std::filesystem::create_directories(*root / "B");
-        std::filesystem::create_directories(*root / "R");
-        std::filesystem::create_directories(*root / "prefix");
         // A server started first and kept up serves every run; started by a
         // run, it would hold that run's output pipes open for seconds.
         run_program({"/bin/sh", "-c", "wineserver -p </dev/null >/dev/null 2>&1"}, root->path, environment());
         run_program({"/bin/sh", "-c", "wineboot -i </dev/null >/dev/null 2>&1"}, root->path, environment());
         std::string devices = *root / "prefix/dosdevices";
-        std::filesystem::create_directory_symlink(*root / "A", devices + "/a:");
-        std::filesystem::create_directory_symlink(*root / "B", devices + "/b:");
-        std::filesystem::create_directory_symlink(*root / "R", devices + "/r:");
-        write_drive_files(root->path);
-        std::filesystem::create_directories(*root / "A/long");
+        for (const char* drive : {"a", "b", "r"})
+            std::filesystem::create_directory_symlink(*root / std::string(1, static_cast<char>(std::toupper(drive[0]))),
+                                                      devices + "/" + drive + ":");
         write_file(*root / "A/long/LongNamedLibrary.lbr", small_library());
-        std::filesystem::create_directories(*root / "A/accent");
         write_file(*root / "A/accent/r\xC3\xA9sum\xC3\xA9.lbr", small_library());
     }
 
@@ -51,14 +37,7 @@ protected:
         if (root == nullptr)
             return;
         run_program({"wineserver", "-k"}, root->path, environment());
-        delete root;
-        root = nullptr;
-    }
-
-    void SetUp() override
-    {
-        if (root == nullptr)
-            GTEST_SKIP() << "VOKT_EXE is not set";
+        remove_root();
     }
 
     static RunResult vokt_exe(const std::vector<std::string>& words)
@@ -81,11 +60,12 @@ TEST_F(Wine, NamesOnDrivesAndInAnyCase)
         expect_run(vokt_exe(split(row.words)), crlf(row.out), row.status);
 }
 
+// A folder named like a library is no library either.
 TEST_F(Wine, DevicesAndFoldersAreNotLibraries)
 {
     std::filesystem::create_directories(*root / "A/FOLDER.LBR");
-    for (const char* name : {"FOLDER", "CON", "NUL", "AUX"})
-        expect_run(vokt_exe({name}), crlf(load_error(std::string(name) + ".LBR")), 1);
+    for (const DriveRow& row : device_rows({"FOLDER"}))
+        expect_run(vokt_exe(split(row.words)), crlf(row.out), row.status);
     std::filesystem::remove(*root / "A/FOLDER.LBR");
 }
 
