@@ -98,14 +98,16 @@ bool is_folder(const std::string& directory)
 
 // Calls `visit` with each folder that a directory part (empty, or ending
 // in '/') may stand for, in turn: as typed, upper-cased, then each that
-// matches without regard to case; until a visit returns true.
+// matches without regard to case; until a visit returns true. The first
+// two may name no folder, which the visit finds out by what it looks for,
+// without a lookup of its own.
 template <class Visit>
 bool each_folder(const std::string& directory, Visit visit)
 {
-    if (is_folder(directory) && visit(directory))
+    if (visit(directory))
         return true;
     std::string upper = ascii_upper(directory);
-    if (upper != directory && is_folder(upper) && visit(upper))
+    if (upper != directory && visit(upper))
         return true;
     auto other = [&](const std::string& folder) { return folder != directory && folder != upper && visit(folder); };
     std::string path = directory;
@@ -117,22 +119,25 @@ bool find_folder(const std::string& directory, std::string& found)
 {
     return each_folder(directory, [&](const std::string& folder) {
         found = folder;
-        return true;
+        return is_folder(folder);
     });
 }
 
 // The regular file of a folder that a file name stands for: as typed,
-// upper-cased, then the first that matches without regard to case.
+// upper-cased, then the first that matches without regard to case; none
+// when the folder is none.
 bool find_file_in(const std::string& folder, const std::string& name, std::string& found)
 {
+    if (is_kind(folder + name, Kind::regular_file)) {
+        found = folder + name;
+        return true;
+    }
+    if (!is_folder(folder))
+        return false;
     std::string upper = ascii_upper(name);
-    for (const std::string& tried : {name, upper}) {
-        if (is_kind(folder + tried, Kind::regular_file)) {
-            found = folder + tried;
-            return true;
-        }
-        if (upper == name)
-            break;
+    if (upper != name && is_kind(folder + upper, Kind::regular_file)) {
+        found = folder + upper;
+        return true;
     }
     for (const std::string& candidate : entries_ignoring_case(folder, name)) {
         if (is_kind(folder + candidate, Kind::regular_file)) {

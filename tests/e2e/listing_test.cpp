@@ -212,6 +212,55 @@ TEST(BriefListing, UnsignedSectorsOddStatusAndZeroSizedDeletions)
                0);
 }
 
+// The counts at their largest: a directory of 64 sectors, 256 entries,
+// whose 255 members are all active, all deleted or all empty. The active
+// count reaches 256, past 8 bits; the others 255.
+TEST(Listing, CountsAtTheirLargest)
+{
+    struct Case {
+        uint8_t status;
+        const char* totals;
+    } cases[] = {
+        {0x00, "  40832 bytes used;  256 active entries;     0 deleted;     0 empty.\n"},
+        {0xFE, "   8192 bytes used;    1 active entries;   255 deleted;     0 empty.\n"},
+        {0xFF, "\n   8192 bytes used;    1 active entries;     0 deleted;   255 empty.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        std::vector<TestEntry> entries = {directory_entry_of(64)};
+        for (uint16_t i = 1; i < 256; ++i) {
+            TestEntry entry = member("M" + std::to_string(i), "", static_cast<uint16_t>(63 + i), 1);
+            entry.status = c.status;
+            entries.push_back(entry);
+        }
+        RunResult result = list_one(entries, 64);
+        EXPECT_EQ(result.status, 0);
+        ASSERT_GE(result.out.size(), std::string(c.totals).size());
+        EXPECT_EQ(result.out.substr(result.out.size() - std::string(c.totals).size()), c.totals);
+    }
+}
+
+// A member of no sectors holds no bytes, whatever its pad count says, in
+// either listing.
+TEST(Listing, MembersOfNoSectors)
+{
+    TestEntry dated = member("NONE", "DAT", 1, 0, 5);
+    dated.update_date = march_15_1985;
+    expect_run(list_one({directory_entry_of(1, march_15_1985), dated, member("ZERO", "", 1, 0)}, 1),
+               full_header +
+                   "\ndirectory        128        1      0" + no_stamp + "  03/15/85 00:00:00"
+                   "\nNONE.DAT           0        0      1" + no_stamp + "  03/15/85 00:00:00"
+                   "\nZERO               0        0      1"
+                   "\n\n    128 bytes used;    3 active entries;     0 deleted;     1 empty.\n",
+               0);
+    expect_run(list_one({directory_entry_of(1), member("NONE", "DAT", 1, 0, 5)}, 1),
+               brief_header +
+                   "directory       1  NONE.DAT        0  \n"
+                   "\n"
+                   "    128 bytes used;    2 active entries;     0 deleted;     2 empty.\n",
+               0);
+}
+
 // Totals past 16 bits: 70001 sectors in use, 600 deleted.
 TEST(BriefListing, TotalsAreKeptIn32Bits)
 {
