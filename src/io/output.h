@@ -240,22 +240,6 @@ template <FormatText F, class Values>
 
 } // namespace output
 
-// Writes the program's own bytes as they are, such as a text made once by
-// format_into.
-inline void out_write(const char* bytes, size_t length)
-{
-    char* out = output::cursor;
-    if (length > static_cast<size_t>(output::buffer_end - out)) [[unlikely]] {
-        out = output::make_room(length);
-        if (out == nullptr) {
-            output::put_large(bytes, length);
-            return;
-        }
-    }
-    std::memcpy(out, bytes, length);
-    output::cursor = out + length;
-}
-
 template <FormatText F, class... Args>
     requires ArgumentsFit<F, Args...>
 inline void out_printf(const Args&... args)
