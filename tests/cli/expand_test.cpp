@@ -100,6 +100,17 @@ TEST(BuildFcb, Table)
     }
 }
 
+// A name part longer than 65,535 characters: its first eight fill the
+// block, and no later one, as a count of 16 bits would let them.
+TEST(BuildFcb, NamesBeyondSixteenBits)
+{
+    fake_set_drives({{}}, 0);
+    unsigned char fcb[fcb_size];
+    ASSERT_TRUE(build_fcb("ABCDEFGH" + std::string(70000, 'Q') + "?.L" + std::string(70000, 'R') + "?", fcb));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(fcb + fcb_name), 8), "ABCDEFGH");
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(fcb + fcb_type), 3), "LRR");
+}
+
 TEST(BuildFcb, WithoutPrefixTakesTheCurrentDrive)
 {
     fake_set_drives({{}, {}}, 1);

@@ -46,6 +46,14 @@ TEST(Names, AtMost128Names)
     expect_run(vokt(dir, words), filetype_message, 1);
 }
 
+// More words than 16 bits count, each a name: the count is told whole.
+TEST(Names, WordsPastSixteenBits)
+{
+    TempDir dir;
+    std::vector<std::string> words(70000, "x");
+    expect_run(vokt(dir, words), too_many_message(70000), 1);
+}
+
 // The libraries that numbered words name (L1000.LBR on) in the folder, and
 // their listings.
 std::string write_numbered_libraries(const TempDir& dir, const std::vector<std::string>& words)
