@@ -25,6 +25,10 @@ TEST(CompleteName, Table)
         {"./one.lbr", "./ONE.LBR", true},
         {"../lbrs/one", "../LBRS/ONE.LBR", true},
         {"sub.d/x.com", "SUB.D/X.COM", false},
+        // A folder's type is not the file's.
+        {"old.lbr/readme.txt", "OLD.LBR/README.TXT", false},
+        {"x.lbr/one", "X.LBR/ONE.LBR", true},
+        {"x.lbr\\one.", "X.LBR\\ONE.", false},
         {"b:.lbr", "B:.LBR", true},
         {"\xE1\xFFz", "\xE1\xFFZ.LBR", true},
         {"", ".LBR", true},
@@ -46,6 +50,8 @@ TEST(CompleteName, LongWordsAreKeptWhole)
     EXPECT_EQ(complete_name(directory + ".d/x"), std::string(70000, 'D') + ".D/X.LBR");
     EXPECT_TRUE(has_library_type(std::string(70000, 'D') + "/X.LBR.OLD"));
     EXPECT_TRUE(has_library_type(std::string(70000, 'D') + "/ZCPR3.3.LBR"));
+    // The file's first '.' is the one after the folder's, past 16 bits.
+    EXPECT_TRUE(has_library_type(std::string(70000, 'D') + ".X/Y.LBR.OLD"));
 }
 
 // A count past 16 bits is shown in full.

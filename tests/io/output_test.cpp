@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -197,6 +199,29 @@ TEST(ControlBytes, OnATerminalTextShowsThemAsQuestionMarks)
     out_set_terminal(false);
     out_printf<"[%s]">("\x1B[2J");
     EXPECT_EQ(fake_take_output(), "[?]0;PWN?.AB ]\a[\xE9?? ok]\n[\x1B[2J]");
+}
+
+} // namespace
+
+namespace {
+
+// Once a write has failed, nothing more is written, even where the system
+// would take it again: the output never has a hole in it.
+TEST(OutputDeathTest, NothingIsWrittenAfterAFailedWrite)
+{
+    EXPECT_EXIT(
+        {
+            fake_take_output();
+            out_printf<"first">();
+            fake_fail_writes(ENOSPC);
+            out_flush();
+            fake_fail_writes(0);
+            out_printf<"second">();
+            std::string written = fake_take_output();
+            std::fprintf(stderr, "[%s] %d %d", written.c_str(), out_failed() ? 1 : 0, out_error());
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "^\\[\\] 1 " + std::to_string(ENOSPC) + "$");
 }
 
 } // namespace
