@@ -11,7 +11,7 @@ constexpr uint16_t crc_polynomial = 0x1021;
 constexpr size_t crc_slices = 8;
 using CrcTables = std::array<std::array<uint16_t, 256>, crc_slices>;
 
-constexpr CrcTables make_crc_tables()
+consteval CrcTables make_crc_tables()
 {
     CrcTables tables{};
     for (unsigned byte = 0; byte < 256; ++byte) {
