@@ -111,7 +111,7 @@ void expand_wildcard(const std::string& word, int start_drive, std::vector<std::
         select_drive(letter - first_drive);
     }
     size_t directory_start = drive_prefix_length(word);
-    std::string directory = directory_as_found(word.substr(directory_start, file_name_start(word) - directory_start));
+    std::string directory = word.substr(directory_start, file_name_start(word) - directory_start);
     prefix += directory;
     if (searchable) {
         unsigned char transfer_area[transfer_area_size];

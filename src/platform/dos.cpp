@@ -121,11 +121,6 @@ bool is_file_as_typed(const std::string&)
     return false;
 }
 
-std::string directory_as_found(const std::string& directory)
-{
-    return directory;
-}
-
 // A name that DOS opens as a device (CON, NUL, a printer: DOS ignores the
 // type of a device name) is closed again unread and fails like a missing
 // file, so that it can neither block nor be listed.

@@ -99,13 +99,6 @@ void select_drive(int drive);
 // name, or an empty text where there is none. Nothing is kept of them.
 using FoundFile = void (*)(const char* name, const char* short_name, void* context);
 
-// A directory part (empty, or ending in a separator) as the search of
-// list_regular_files finds its folder: on POSIX each part's letters as the
-// folder has them (see file_open for the order), the separators as typed;
-// the text itself where the system finds folders without regard to case.
-// The names a search presents, put after it, open in the folder it read.
-std::string directory_as_found(const std::string& directory);
-
 // Hands every ordinary regular file of a directory (empty: the current
 // one) of a drive to `found`, in any order: no folders, devices, hidden or
 // system files. A number that names no drive hands over nothing.

@@ -253,24 +253,11 @@ bool is_file_as_typed(const std::string& name)
     return !path.empty() && is_kind(path, Kind::regular_file);
 }
 
-// A directory part as the search finds it: each part's letters as the
-// folder has them, the separators as typed.
-std::string directory_as_found(const std::string& directory)
-{
-    std::string found;
-    if (!find_folder(with_slashes(directory), found))
-        return directory;
-    std::string text = directory;
-    for (size_t i = 0; i < text.size(); ++i)
-        if (!is_path_separator(text[i]))
-            text[i] = found[i];
-    return text;
-}
-
-// The folder read is the one that the names it presents are opened in:
-// the first that the directory part stands for (see each_folder), which a
-// directory as directory_as_found gives it is, as typed. Names beginning
-// with '.' are hidden.
+// The folder read is the first that the directory part stands for (see
+// each_folder). The names that it presents, put after the same directory
+// part, are opened in that folder: file_open tries the same folders in the
+// same order, and the first holds the file. Names beginning with '.' are
+// hidden.
 void list_regular_files(int drive, const std::string& directory, FoundFile found, void* context)
 {
     if (drive != only_drive)

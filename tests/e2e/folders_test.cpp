@@ -76,6 +76,13 @@ TEST_F(Folders, EachWordListsTheLibraryOfItsFolder)
         {{"DEEP/TWO/z"}, tagged_listing("DEEP/TWO/Z.LBR", "DEEPZ")},
         {{"DEEP/TWO/*.lbr"}, tagged_listing("DEEP/TWO/Z.LBR", "DEEPZ")},
         {{"./SUB/../sub/c"}, tagged_listing("./SUB/../SUB/C.LBR", "LOW_C")},
+        // Neither as typed nor upper-cased, and the first letter other than
+        // either folder's: Sub/, the first in byte order, is searched.
+        {{"sUB/*.lbr"},
+         tagged_listing("SUB/A.LBR", "SUB_A") + tagged_listing("SUB/B.LBR", "SUB_B") +
+             tagged_listing("SUB/X.LBR", "SUB_X")},
+        // A folder that is not there has no names to present.
+        {{"nosuchfolderatall/*.lbr", "sub/a"}, tagged_listing("SUB/A.LBR", "LOW_A")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(join(c.words));
@@ -100,6 +107,9 @@ TEST(NamesWithWildcards, AWordThatNamesAFileIsThatFile)
         {{"all*.lbr"}, tagged_listing("ALL*.LBR", "STARS")},
         {{"what?.lbr", "all*.lbr"}, tagged_listing("WHAT?.LBR", "QMARK") + tagged_listing("ALL*.LBR", "STARS")},
         {{"./what?.lbr"}, tagged_listing("./WHAT?.LBR", "QMARK")},
+        {{"a:what?.lbr"}, tagged_listing("A:WHAT?.LBR", "QMARK")},
+        // Only drive A has files: on another, the word is a pattern there.
+        {{"b:what?.lbr"}, usage_text},
         // Not as typed: patterns, which match 8.3 names only.
         {{"WHAT?.LBR"}, tagged_listing("WHATA.LBR", "WHATA")},
         {{"al*.lbr"}, tagged_listing("ALLX.LBR", "ALL_X")},

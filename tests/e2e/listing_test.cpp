@@ -1,3 +1,6 @@
+#include <fstream>
+#include <iterator>
+
 #include "e2e.h"
 
 namespace {
@@ -314,6 +317,24 @@ TEST(Listing, LongDatedOutputCrossesTheBuffer)
     for (int i = 0; i < 8; ++i)
         eight += one.out;
     expect_run(vokt(dir, split("big big big big big big big big")), eight, 0);
+}
+
+// Into a file, where each write of a full buffer, 65,536 bytes, is taken
+// whole in one call: every byte arrives.
+TEST(Listing, AFileTakesEveryFullBuffer)
+{
+    TempDir dir;
+    write_file(dir / "BIG.LBR", dated_directory(64, 3));
+    std::string words = "big big big big big big big big";
+    RunResult piped = vokt(dir, split(words));
+    ASSERT_EQ(piped.status, 0);
+    ASSERT_GT(piped.out.size(), 2u * 65536);
+    RunResult filed = run_program({"/bin/sh", "-c", vokt_shell_command(split(words)) + " > out.txt; echo $?"}, dir.path);
+    EXPECT_EQ(filed.out, "0\n");
+    EXPECT_EQ(filed.err, "");
+    std::ifstream in(dir / "out.txt", std::ios::binary);
+    std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(written, piped.out);
 }
 
 TEST(Listing, OnlyEntryZeroChoosesTheForm)

@@ -91,11 +91,6 @@ bool is_file_as_typed(const std::string&)
     return false;
 }
 
-std::string directory_as_found(const std::string& directory)
-{
-    return directory;
-}
-
 void cut_as_opened(std::string&)
 {
 }

@@ -79,6 +79,43 @@ TEST_F(Heap, TheLimitGivesNull)
     heap_give(nullptr);
 }
 
+// A rest of two headers is split off; a rest of one header, which could
+// hold nothing, stays with the block.
+TEST_F(Heap, ARestIsSplitOnlyWhenItHoldsSomething)
+{
+    char* block = static_cast<char*>(heap_take(100));
+    char* after = static_cast<char*>(heap_take(4));
+    heap_give(block);
+    EXPECT_EQ(heap_take(92), block);
+    EXPECT_EQ(heap_take(4), block + 96);  // the rest of 8 bytes
+    heap_give(block);
+    heap_give(block + 96);
+    EXPECT_EQ(heap_take(96), block);
+    char* next = static_cast<char*>(heap_take(0));
+    EXPECT_TRUE(next < block || next > after) << "a block inside another";
+}
+
+// A region larger than 64 KB, which DOS never gives but the plain code
+// takes: the largest block, and sizes and room past 16 bits.
+TEST(BigHeap, TheLargestBlockAndSizesPast16Bits)
+{
+    static char arena[160 * 1024];
+    heap_init(arena, arena + sizeof arena);
+    EXPECT_EQ(heap_take(0xFFF1), nullptr);
+    char* largest = static_cast<char*>(heap_take(0xFFF0));
+    ASSERT_NE(largest, nullptr);
+    char* second = static_cast<char*>(heap_take(0xFFF0));
+    ASSERT_EQ(second, largest + 0xFFF4);
+    char* last = static_cast<char*>(heap_take(100));
+    heap_give(largest);
+    heap_give(second);
+    // The two joined hold more than 16 bits count.
+    EXPECT_EQ(heap_take(0xFFF0), largest);
+    EXPECT_EQ(heap_take(0xFFF0 - 8), second);
+    EXPECT_LT(static_cast<char*>(heap_take(4)), last);
+    EXPECT_EQ(heap_take_zeroed(0xFFF1, 1), nullptr);
+}
+
 TEST_F(Heap, ZeroedBlocksAndTheirOverflow)
 {
     char* dirty = static_cast<char*>(heap_take(64));
@@ -125,16 +162,23 @@ TEST(CommandTail, AFullTailOfSixtyThreeWords)
     EXPECT_EQ(words[62], "K");
 }
 
-// A tail shorter than the limit is whole; one that fills it is taken from
-// the shell's full line only when that line goes on as the tail does.
+// A tail shorter than the 126 characters that DOS passes is whole; one
+// that fills them is taken from the shell's full line only when that line
+// goes on as the tail does.
 TEST(CommandTail, AFullTailNeedsTheShellsLine)
 {
-    std::string short_tail(dos_tail_limit - 1, 'x');
+    std::string short_tail(125, 'x');
     EXPECT_EQ(command_words(short_tail.c_str(), short_tail.size(), nullptr), short_tail.c_str());
-    std::string full = " " + std::string(dos_tail_limit - 1, 'x');
+    std::string full = " " + std::string(125, 'x');
     EXPECT_EQ(command_words(full.c_str(), full.size(), nullptr), nullptr);
     std::string line = "VOKT" + full + " !MORE.LBR";
     EXPECT_STREQ(command_words(full.c_str(), full.size(), line.c_str()), (full + " !MORE.LBR").c_str());
+    // A line no longer than the tail, and blanks of another kind or number
+    // before the words.
+    EXPECT_STREQ(command_words(full.c_str(), full.size(), ("VOKT" + full).c_str()), full.c_str());
+    std::string tabbed = "\t\t" + std::string(124, 'x');
+    std::string spaced = "VOKT " + std::string(124, 'x') + "y";
+    EXPECT_STREQ(command_words(tabbed.c_str(), tabbed.size(), spaced.c_str()), spaced.c_str() + 4);
     std::string other = "VOKT " + std::string(dos_tail_limit - 2, 'x') + "y !MORE.LBR";
     EXPECT_EQ(command_words(full.c_str(), full.size(), other.c_str()), nullptr);
     EXPECT_EQ(command_words(full.c_str(), full.size(), "VOKT xx"), nullptr);
