@@ -310,8 +310,8 @@ TEST_F(Dos, ALineLongerThanDosPassesIsRefused)
     std::string fits = "*.LBR !TWO.LBR" + eight + " !ABCDEFGH.LBR";
     std::string fills = "*.LBR !TWO.LBR" + eight + " !ABCDEFGHI.LBR";
     std::string longer = fills + " !ONE.LBR !THREE.LBR";
-    ASSERT_EQ(1 + fits.size(), dos_tail_limit - 1);
-    ASSERT_EQ(1 + fills.size(), dos_tail_limit);
+    ASSERT_EQ(1 + fits.size(), 125u);
+    ASSERT_EQ(1 + fills.size(), 126u);
     std::vector<DosResult> results = run_in_dos({vokt_line(fits), vokt_line(fills), vokt_line(longer)});
     EXPECT_EQ(results[0].out, crlf(listings("LOWER.LBR ONE.LBR THREE.LBR")));
     EXPECT_EQ(results[0].status, 0);

@@ -337,6 +337,17 @@ TEST(Listing, AFileTakesEveryFullBuffer)
     EXPECT_EQ(written, piped.out);
 }
 
+// A message that fills the buffer to its last byte, 65,536, is written in
+// one call of that size, which the system takes whole.
+TEST(Listing, OneWriteOfAWholeBuffer)
+{
+    TempDir dir;
+    std::string word(65536 - 40, 'x');
+    std::string message = load_error(std::string(word.size(), 'X') + ".LBR");
+    ASSERT_EQ(message.size(), 65536u);
+    expect_run(vokt(dir, {word}), message, 1);
+}
+
 TEST(Listing, OnlyEntryZeroChoosesTheForm)
 {
     TestEntry dated = member("DATED", "", 1, 1);

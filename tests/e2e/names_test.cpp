@@ -191,6 +191,7 @@ TEST(Names, CaseVariantsAreWholeNames)
         {"one.lbrx", "one", "ONE.LBR"},
         {"onex.lbr", "one", "ONE.LBR"},
         {"on.lbr", "one", "ONE.LBR"},
+        {"xne.lbr", "one", "ONE.LBR"},
         {"subdir/x.lbr", "sub/x", "SUB/X.LBR"},
         {"su/x.lbr", "sub/x", "SUB/X.LBR"},
     };
@@ -234,6 +235,20 @@ TEST(Names, OnlyDriveAExists)
     write_file(dir / "ONE.LBR", small_library());
     expect_run(vokt(dir, {"b:one"}), load_error("B:ONE.LBR"), 1);
     expect_run(vokt(dir, {"q:one"}), load_error("Q:ONE.LBR"), 1);
+    // A drive prefix and nothing after it, beside a file of that name.
+    write_file(dir / "b:.LBR", small_library());
+    expect_run(vokt(dir, {"b:"}), load_error("B:.LBR"), 1);
+}
+
+// A name that opens nothing is not read from another handle, such as
+// standard input holding a library.
+TEST(Names, AMissingNameReadsNothingElse)
+{
+    TempDir dir;
+    write_file(dir / "ONE.LBR", small_library());
+    for (auto [word, shown] : {std::pair{"none", "NONE.LBR"}, {"b:one", "B:ONE.LBR"}})
+        expect_run(run_program({"/bin/sh", "-c", vokt_shell_command({word}) + " < ONE.LBR"}, dir.path),
+                   load_error(shown), 1);
 }
 
 } // namespace

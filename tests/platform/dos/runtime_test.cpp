@@ -101,6 +101,8 @@ TEST(BigHeap, TheLargestBlockAndSizesPast16Bits)
 {
     static char arena[160 * 1024];
     heap_init(arena, arena + sizeof arena);
+    ASSERT_NE(heap_take_zeroed(0xFFF0, 1), nullptr);
+    heap_init(arena, arena + sizeof arena);
     EXPECT_EQ(heap_take(0xFFF1), nullptr);
     char* largest = static_cast<char*>(heap_take(0xFFF0));
     ASSERT_NE(largest, nullptr);
@@ -114,6 +116,8 @@ TEST(BigHeap, TheLargestBlockAndSizesPast16Bits)
     EXPECT_EQ(heap_take(0xFFF0 - 8), second);
     EXPECT_LT(static_cast<char*>(heap_take(4)), last);
     EXPECT_EQ(heap_take_zeroed(0xFFF1, 1), nullptr);
+    // A product that wraps around to nothing is refused, not taken as 0.
+    EXPECT_EQ(heap_take_zeroed(size_t{1} << (sizeof(size_t) * 4), size_t{1} << (sizeof(size_t) * 4)), nullptr);
 }
 
 TEST_F(Heap, ZeroedBlocksAndTheirOverflow)
