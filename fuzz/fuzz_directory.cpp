@@ -20,8 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (entry_count < 4 || entry_count > max_entries || entry_count % 4 != 0)
             __builtin_trap();
     }
-    if (library_file != no_file)
-        __builtin_trap();
+    // The library is closed again: the stand-in traps the next open if not.
     out_flush();
     return 0;
 }
