@@ -264,8 +264,6 @@ inline void out_printf(const Args&... args)
     output::cursor = output::put_all<F>(out, values);
 }
 
-// Formats into `out`, which has room for the format's widest text, and
-// returns the text's end: for a text that is made once and shown often.
 // Writes the first `length` bytes of a text kept in N bytes by copying all
 // N: a copy of fixed size, which compiles to a few moves where a copy of a
 // variable length would be a loop or a call.
@@ -280,6 +278,8 @@ inline void out_write_kept(const char (&bytes)[N], size_t length)
     output::cursor = out + length;
 }
 
+// Formats into `out`, which has room for the format's widest text, and
+// returns the text's end: for a text that is made once and shown often.
 template <FormatText F, class... Args>
     requires ArgumentsFit<F, Args...> && (formats::format_of<F>.texts == 0)
 inline char* format_into(char* out, const Args&... args)

@@ -46,12 +46,12 @@ struct DateStamp {
     char text[12];   // "  MM/DD/YYY " at most: the year less 1900 is below 1000
 };
 
-// 256 slots where data shares one segment of 64 KB, 1,024 elsewhere.
+// 256 slots where data shares one segment of 64 KB, 2,048 elsewhere.
 constexpr size_t slots = data_in_one_segment ? 256 : 2048;
 extern DateStamp table[slots];
 
 // A day's slot is its number modulo the table's size: days less than
-// `slots` apart (2.8 years natively), as the days of a library's stamps
+// `slots` apart (5.6 years natively), as the days of a library's stamps
 // are, never share one.
 inline DateStamp& slot(uint16_t day_number)
 {

@@ -239,18 +239,11 @@ void select_drive(int)
 {
 }
 
-// Exactly as typed, on drive A only.
+// The path that file_open tries first, on drive A only.
 bool is_file_as_typed(const std::string& name)
 {
     std::string path;
-    if (has_drive_prefix(name)) {
-        if (ascii_upper(name[0]) != 'A')
-            return false;
-        path = name.substr(2);
-    } else {
-        path = name;
-    }
-    return !path.empty() && is_kind(path, Kind::regular_file);
+    return drive_path(name.c_str(), path) && is_kind(path, Kind::regular_file);
 }
 
 // The folder read is the first that the directory part stands for (see

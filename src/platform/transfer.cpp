@@ -1,8 +1,6 @@
 // The loops that move bytes, the same on every system: each system's
 // read_some and write_some move what one of its calls can, and these move
 // the rest, a partial read or write handled here once.
-#include <cerrno>
-
 #include "platform/platform.h"
 
 long file_read(int handle, void* buffer, size_t count)
