@@ -30,7 +30,11 @@ void memory_ran_out()
 
 int run(int argc, char** argv, ZeroedAllocator allocate)
 {
-    std::vector<std::string> words(argv + 1, argv + argc);
+    // A program may be started with no arguments at all, not even its own
+    // name (argc 0): then there are no words either.
+    std::vector<std::string> words;
+    if (argc > 1)
+        words.assign(argv + 1, argv + argc);
     expand_arguments(words);
     if (words.empty()) {
         print_usage();

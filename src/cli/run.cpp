@@ -1,6 +1,5 @@
 #include "cli/run.h"
 
-#include <cstring>
 #include <string>
 
 #include "cli/names.h"
@@ -79,9 +78,7 @@ int finish_run(int status)
 {
     if (out_flush())
         return status;
-    if (!out_reader_gone()) {
-        std::string line = std::string("vokt: cannot write standard output: ") + std::strerror(out_error()) + "\n";
-        err_write(line.c_str());
-    }
+    if (!out_reader_gone())
+        err_cannot("write standard output", out_error());
     return exit_failure;
 }

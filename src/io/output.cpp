@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "platform/platform.h"
 
@@ -78,4 +79,17 @@ void err_write(const char* text)
 {
     int ignored = 0;
     write_stream(2, text, std::strlen(text), &ignored);
+}
+
+void err_cannot(std::string_view what, int error)
+{
+    out_flush();
+    bool terminal = stream_is_terminal(2);
+    std::string line = "vokt: cannot ";
+    for (char c : what)
+        line += terminal && is_control_byte(static_cast<unsigned char>(c)) ? '?' : c;
+    line += ": ";
+    line += std::strerror(error);
+    line += '\n';
+    err_write(line.c_str());
 }

@@ -39,6 +39,10 @@ constexpr bool is_control_byte(unsigned char c)
 
 // Unbuffered, for the few messages that go to standard error.
 void err_write(const char* text);
+// Writes "vokt: cannot WHAT: CAUSE" and a newline on standard error, after
+// what standard output holds so far; CAUSE is the system's text for the
+// <cerrno> code `error`. On a terminal, control bytes of WHAT show as '?'.
+void err_cannot(std::string_view what, int error);
 
 namespace output {
 

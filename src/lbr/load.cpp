@@ -1,5 +1,7 @@
 #include "lbr/load.h"
 
+#include <string>
+
 #include "io/output.h"
 #include "lbr/crc.h"
 
@@ -36,15 +38,36 @@ void check_directory_crc(uint8_t* directory_bytes)
     }
 }
 
+// A failed open or read names its cause, unless the file is missing or is
+// no regular file: what standard output says stays the same either way.
+void report_cause(const char* name, int error)
+{
+    if (error != 0)
+        err_cannot(std::string("read ") + name, error);
+}
+
+// Reads `count` bytes of the library into `at`; false when fewer come.
+bool read_bytes(uint8_t* at, size_t count, const char* name)
+{
+    int error = 0;
+    long got = file_read(library_file, at, count, &error);
+    if (got < 0)
+        report_cause(name, error);
+    return got == static_cast<long>(count);
+}
+
 } // namespace
 
 int read_directory(const char* name, const char* path)
 {
     uint8_t* bytes = library_directory->bytes;
-    library_file = file_open(path);
-    if (library_file == no_file)
+    int error = 0;
+    library_file = file_open(path, &error);
+    if (library_file == no_file) {
+        report_cause(name, error);
         return -1;
-    if (file_read(library_file, bytes, entry_size) != static_cast<long>(entry_size))
+    }
+    if (!read_bytes(bytes, entry_size, name))
         return -1;
     entry_count = size_t{read_word(bytes + entry_length)} * entries_per_sector;
     if (entry_count > max_entries) {
@@ -56,7 +79,7 @@ int read_directory(const char* name, const char* path)
         return -1;
     }
     size_t rest = entry_count == 0 ? 0 : (entry_count - 1) * entry_size;
-    if (entry_count == 0 || file_read(library_file, bytes + entry_size, rest) != static_cast<long>(rest)) {
+    if (entry_count == 0 || !read_bytes(bytes + entry_size, rest, name)) {
         out_printf<"Directory error: is %s an LBR file?\n">(name);
         return -1;
     }

@@ -49,15 +49,24 @@ constexpr uint16_t is_console = 0x0003;  // standard input or output
 // A count of bytes that one call moves: CX is 16 bits.
 constexpr size_t max_transfer = 0x8000;
 
-bool device_info(int handle, uint16_t& info)
+// The device information of a handle; false with DOS's error in AX.
+bool device_info(int handle, uint16_t& info, Registers& r)
 {
-    Registers r;
+    r = {};
     r.ax = device_information;
     r.bx = static_cast<uint16_t>(handle);
     if (!dos(r))
         return false;
     info = r.dx;
     return true;
+}
+
+// The <cerrno> cause of a failed open: 0 where the file or its path is
+// not there.
+int open_error(uint16_t code)
+{
+    int error = errno_of_dos_error(code);
+    return error == ENOENT ? 0 : error;
 }
 
 // The disk transfer area of find first and next: the name found is at
@@ -124,31 +133,38 @@ bool is_file_as_typed(const std::string&)
 // A name that DOS opens as a device (CON, NUL, a printer: DOS ignores the
 // type of a device name) is closed again unread and fails like a missing
 // file, so that it can neither block nor be listed.
-int file_open(const char* name)
+int file_open(const char* name, int* error)
 {
     Registers r;
     r.ax = open_for_reading;
     r.dx = offset_of(name);
-    if (!dos(r))
+    if (!dos(r)) {
+        *error = open_error(r.ax);
         return no_file;
+    }
     int handle = r.ax;
     uint16_t info = 0;
-    if (!device_info(handle, info) || (info & is_device) != 0) {
+    bool known = device_info(handle, info, r);
+    if (!known || (info & is_device) != 0) {
+        *error = known ? 0 : errno_of_dos_error(r.ax);
         file_close(handle);
         return no_file;
     }
+    *error = 0;
     return handle;
 }
 
-long read_some(int handle, void* buffer, size_t count)
+long read_some(int handle, void* buffer, size_t count, int* error)
 {
     Registers r;
     r.ax = read_handle;
     r.bx = static_cast<uint16_t>(handle);
     r.cx = static_cast<uint16_t>(count < max_transfer ? count : max_transfer);
     r.dx = offset_of(buffer);
-    if (!dos(r))
+    if (!dos(r)) {
+        *error = errno_of_dos_error(r.ax);
         return -1;
+    }
     return r.ax;
 }
 
@@ -240,7 +256,8 @@ size_t write_some(int stream, const char* bytes, size_t length, int* error)
 bool stream_is_terminal(int stream)
 {
     uint16_t info = 0;
-    return device_info(stream, info) && (info & is_device) != 0 && (info & is_console) != 0;
+    Registers r;
+    return device_info(stream, info, r) && (info & is_device) != 0 && (info & is_console) != 0;
 }
 
 // The start-up has noted the user's drive, which the runtime's exit and

@@ -64,21 +64,24 @@ constexpr int no_file = -1;
 // that matches without regard to case, in byte order; in each, the file
 // name as typed, upper-cased, then the first that matches without regard
 // to case. Anything that is not a regular file (a directory, a FIFO, a
-// device) fails like a missing file.
-int file_open(const char* name);
+// device) fails like a missing file. On failure *error is 0 where there is
+// no such file or it is no regular file, otherwise the system's cause as
+// a <cerrno> code (a file that may not be read, a drive that is not
+// ready).
+int file_open(const char* name, int* error);
 // Reads up to count bytes; returns the number delivered, which is smaller
-// than count only at the end of the file, or -1 on an error. A loop over
-// read_some, the same on every system.
-long file_read(int handle, void* buffer, size_t count);
+// than count only at the end of the file, or -1 with the system's cause in
+// *error. A loop over read_some, the same on every system.
+long file_read(int handle, void* buffer, size_t count, int* error);
 void file_close(int handle);
 
 // What one call of the system moves, each system with its own limits:
 // read_some reads at most count bytes and returns how many (0 at the end
-// of the file), or -1 on an error; write_some writes at most length bytes
-// of a stream and returns how many of them it took, or 0 with the system's
-// error code in *error on failure. file_read and write_stream move the
-// rest.
-long read_some(int handle, void* buffer, size_t count);
+// of the file), or -1 with the system's error code in *error; write_some
+// writes at most length bytes of a stream and returns how many of them it
+// took, or 0 with the system's error code in *error on failure. file_read
+// and write_stream move the rest.
+long read_some(int handle, void* buffer, size_t count, int* error);
 size_t write_some(int stream, const char* bytes, size_t length, int* error);
 
 // Whether a name, exactly as typed, is that of an existing regular file:

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <string_view>
 #include <vector>
 
 #include <dirent.h>
@@ -65,30 +66,69 @@ std::vector<std::string> entries_ignoring_case(const std::string& folder, const 
     return candidates;
 }
 
-// Calls `visit` with each folder that the directory part `path` (with '/'
-// separators, ending in one) names without regard to case, from its part
-// at `from` on: every part matched against the entries of the folder
-// before it, in byte order, each match tried to the end before the next.
-// The letters of `path` are rewritten as the folder has them. Stops at the
-// first visit that returns true, and says whether one did.
-template <class Visit>
-bool each_folder_ignoring_case(std::string& path, size_t from, Visit& visit)
+// Where the next part of a directory part (with '/' separators, ending in
+// one) to match begins, from `from` on: separators, "." and ".." are
+// passed over, since they name no entry of their own; the path's length
+// when no part is left.
+size_t next_part(const std::string& path, size_t from)
 {
-    while (from < path.size() && path[from] == '/')
-        ++from;
-    if (from == path.size())
-        return visit(path);
-    size_t end = path.find('/', from);
-    std::string part = path.substr(from, end - from);
-    if (part == "." || part == "..")
-        return each_folder_ignoring_case(path, end, visit);
-    for (const std::string& candidate : entries_ignoring_case(path.substr(0, from), part)) {
-        path.replace(from, part.size(), candidate);
-        if (is_kind(path.substr(0, end), Kind::directory) && each_folder_ignoring_case(path, end, visit))
-            return true;
+    for (;;) {
+        while (from < path.size() && path[from] == '/')
+            ++from;
+        if (from == path.size())
+            return from;
+        size_t end = path.find('/', from);
+        std::string_view part(path.data() + from, end - from);
+        if (part != "." && part != "..")
+            return from;
+        from = end;
     }
-    path.replace(from, part.size(), part);
-    return false;
+}
+
+// Calls `visit` with each folder that the directory part `path` (with '/'
+// separators, ending in one) names without regard to case: every part
+// matched against the entries of the folder before it, in byte order, each
+// match tried to the end before the next. The letters of `path` are
+// rewritten as the folder has them. Stops at the first visit that returns
+// true, and says whether one did. A loop over a stack of its own, since a
+// word may have any number of parts; a part's matches have its length.
+template <class Visit>
+bool each_folder_ignoring_case(std::string& path, Visit& visit)
+{
+    struct Level {
+        size_t from;  // where the part begins
+        size_t size;
+        std::vector<std::string> matches;
+        size_t next = 0;  // the next match to try
+    };
+    std::vector<Level> levels;
+    size_t from = next_part(path, 0);
+    for (;;) {
+        if (from == path.size()) {
+            if (visit(path))
+                return true;
+        } else {
+            size_t size = path.find('/', from) - from;
+            levels.push_back({from, size, entries_ignoring_case(path.substr(0, from), path.substr(from, size))});
+        }
+        // The next match of the deepest part that has one left and that is
+        // a folder.
+        for (;;) {
+            if (levels.empty())
+                return false;
+            Level& level = levels.back();
+            if (level.next == level.matches.size()) {
+                levels.pop_back();
+                continue;
+            }
+            size_t end = level.from + level.size;
+            path.replace(level.from, level.size, level.matches[level.next++]);
+            if (is_kind(path.substr(0, end), Kind::directory)) {
+                from = next_part(path, end);
+                break;
+            }
+        }
+    }
 }
 
 bool is_folder(const std::string& directory)
@@ -111,7 +151,7 @@ bool each_folder(const std::string& directory, Visit visit)
         return true;
     auto other = [&](const std::string& folder) { return folder != directory && folder != upper && visit(folder); };
     std::string path = directory;
-    return each_folder_ignoring_case(path, 0, other);
+    return each_folder_ignoring_case(path, other);
 }
 
 // The folder that a directory part stands for: the first of each_folder.
@@ -149,15 +189,20 @@ bool find_file_in(const std::string& folder, const std::string& name, std::strin
 }
 
 // Opens without blocking, so that a FIFO put in place since the check
-// cannot hold the run, and keeps the handle only for a regular file.
-int open_regular(const std::string& path)
+// cannot hold the run, and keeps the handle only for a regular file. A file
+// gone since the check is missing, like one that was never there.
+int open_regular(const std::string& path, int* error)
 {
     int handle = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (handle < 0)
+    if (handle < 0) {
+        *error = errno == ENOENT ? 0 : errno;
         return no_file;
+    }
     struct stat status;
-    if (fstat(handle, &status) != 0 || !S_ISREG(status.st_mode)) {
+    int cause = fstat(handle, &status) != 0 ? errno : 0;
+    if (cause != 0 || !S_ISREG(status.st_mode)) {
         close(handle);
+        *error = cause;
         return no_file;
     }
     return handle;
@@ -201,8 +246,9 @@ void cut_as_opened(std::string&)
 // or a device between that check and the open is opened without blocking
 // and refused by the fstat() after it. The file is looked for in each
 // folder that its directory part may stand for, in turn (see each_folder).
-int file_open(const char* name)
+int file_open(const char* name, int* error)
 {
+    *error = 0;
     std::string path;
     if (!drive_path(name, path))
         return no_file;
@@ -213,15 +259,17 @@ int file_open(const char* name)
     std::string found;
     bool exists = each_folder(path.substr(0, name_start),
                               [&](const std::string& folder) { return find_file_in(folder, file_name, found); });
-    return exists ? open_regular(found) : no_file;
+    return exists ? open_regular(found, error) : no_file;
 }
 
-long read_some(int handle, void* buffer, size_t count)
+long read_some(int handle, void* buffer, size_t count, int* error)
 {
     ssize_t got;
     do
         got = read(handle, buffer, count);
     while (got < 0 && errno == EINTR);
+    if (got < 0)
+        *error = errno;
     return static_cast<long>(got);
 }
 

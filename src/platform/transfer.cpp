@@ -3,12 +3,12 @@
 // the rest, a partial read or write handled here once.
 #include "platform/platform.h"
 
-long file_read(int handle, void* buffer, size_t count)
+long file_read(int handle, void* buffer, size_t count, int* error)
 {
     char* bytes = static_cast<char*>(buffer);
     size_t delivered = 0;
     while (delivered < count) {
-        long got = read_some(handle, bytes + delivered, count - delivered);
+        long got = read_some(handle, bytes + delivered, count - delivered, error);
         if (got < 0)
             return -1;
         if (got == 0)

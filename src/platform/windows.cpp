@@ -28,6 +28,31 @@ bool is_regular_file(HANDLE file)
            && (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
+// The <cerrno> cause of a failed CreateFile: 0 where the name names no
+// file (a missing file, folder, drive or share, or a name that cannot be
+// one), EACCES where the file may not be read now, EIO for the rest, such
+// as a drive that is not ready.
+int open_error(DWORD code)
+{
+    switch (code) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+    case ERROR_DIRECTORY:
+        return 0;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return EACCES;
+    default:
+        return EIO;
+    }
+}
+
 } // namespace
 
 // Names hold no '*' or '?' here.
@@ -40,27 +65,34 @@ void cut_as_opened(std::string&)
 {
 }
 
-int file_open(const char* name)
+int file_open(const char* name, int* error)
 {
+    *error = 0;
     HANDLE file = CreateFileA(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    if (file == INVALID_HANDLE_VALUE) {
+        *error = open_error(GetLastError());
         return no_file;
+    }
     if (!is_regular_file(file)) {
         CloseHandle(file);
         return no_file;
     }
     int handle = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_RDONLY | _O_BINARY);
     if (handle < 0) {
+        *error = errno;
         CloseHandle(file);
         return no_file;
     }
     return handle;
 }
 
-long read_some(int handle, void* buffer, size_t count)
+long read_some(int handle, void* buffer, size_t count, int* error)
 {
-    return _read(handle, buffer, static_cast<unsigned>(count < max_transfer ? count : max_transfer));
+    int got = _read(handle, buffer, static_cast<unsigned>(count < max_transfer ? count : max_transfer));
+    if (got < 0)
+        *error = errno;
+    return got;
 }
 
 void file_close(int handle)

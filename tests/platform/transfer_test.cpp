@@ -16,6 +16,7 @@ protected:
     {
         fake_limit_transfers(0);
         fake_fail_writes(0);
+        fake_fail_reads(0);
         fake_set_library("");
         fake_take_output();
     }
@@ -27,14 +28,16 @@ TEST_F(Transfer, AReadInPartsDeliversEveryByte)
     for (size_t most : {0, 1, 3, 10}) {
         SCOPED_TRACE(most);
         fake_limit_transfers(most);
-        int handle = file_open("X.LBR");
+        int error = 0;
+        int handle = file_open("X.LBR", &error);
         char buffer[16] = {};
-        EXPECT_EQ(file_read(handle, buffer, 4), 4);
+        EXPECT_EQ(file_read(handle, buffer, 4, &error), 4);
         EXPECT_EQ(std::string(buffer, 4), "0123");
         // The end of the file ends a read short.
-        EXPECT_EQ(file_read(handle, buffer, sizeof buffer), 6);
+        EXPECT_EQ(file_read(handle, buffer, sizeof buffer, &error), 6);
         EXPECT_EQ(std::string(buffer, 6), "456789");
-        EXPECT_EQ(file_read(handle, buffer, sizeof buffer), 0);
+        EXPECT_EQ(file_read(handle, buffer, sizeof buffer, &error), 0);
+        EXPECT_EQ(error, 0);
         file_close(handle);
     }
 }
@@ -58,6 +61,18 @@ TEST_F(Transfer, AFailedWriteGivesItsError)
     EXPECT_FALSE(write_stream(1, "abc", 3, &error));
     EXPECT_EQ(error, ENOSPC);
     EXPECT_TRUE(write_stream(1, "", 0, &error));
+}
+
+TEST_F(Transfer, AFailedReadGivesItsError)
+{
+    fake_set_library("0123456789");
+    int error = 0;
+    int handle = file_open("X.LBR", &error);
+    fake_fail_reads(EIO);
+    char buffer[4];
+    EXPECT_EQ(file_read(handle, buffer, sizeof buffer, &error), -1);
+    EXPECT_EQ(error, EIO);
+    file_close(handle);
 }
 
 } // namespace

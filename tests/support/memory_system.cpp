@@ -23,6 +23,8 @@ Output output_goes = Output::collected;
 std::string collected;
 size_t transfer_limit = 0;
 int write_error = 0;
+int open_error = 0;
+int read_error = 0;
 
 size_t limited(size_t count)
 {
@@ -85,6 +87,16 @@ void fake_fail_writes(int error)
     write_error = error;
 }
 
+void fake_fail_opens(int error)
+{
+    open_error = error;
+}
+
+void fake_fail_reads(int error)
+{
+    read_error = error;
+}
+
 // Names hold no '*' or '?' here.
 bool is_file_as_typed(const std::string&)
 {
@@ -95,21 +107,26 @@ void cut_as_opened(std::string&)
 {
 }
 
-int file_open(const char*)
+int file_open(const char*, int* error)
 {
     if (file_is_open)
         __builtin_trap();  // at most one library is ever open
-    if (file_data == nullptr)
+    *error = open_error;
+    if (file_data == nullptr || open_error != 0)
         return no_file;
     file_is_open = true;
     file_position = 0;
     return file_handle;
 }
 
-long read_some(int handle, void* buffer, size_t count)
+long read_some(int handle, void* buffer, size_t count, int* error)
 {
     if (handle != file_handle || !file_is_open)
         __builtin_trap();
+    if (read_error != 0) {
+        *error = read_error;
+        return -1;
+    }
     size_t left = file_size - file_position;
     size_t delivered = limited(count < left ? count : left);
     std::memcpy(buffer, file_data + file_position, delivered);

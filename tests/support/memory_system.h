@@ -33,3 +33,7 @@ void fake_drop_output();
 void fake_limit_transfers(size_t most);
 // Every write_some fails with this error (0: none fails).
 void fake_fail_writes(int error);
+// Every file_open, or every read_some, fails with this cause (0: none
+// fails; an open fails then only while there are no bytes).
+void fake_fail_opens(int error);
+void fake_fail_reads(int error);

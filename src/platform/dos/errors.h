@@ -13,6 +13,9 @@ struct DosError {
 };
 
 inline constexpr DosError dos_errors[] = {
+    {2, ENOENT, "No such file or directory"},  // file not found
+    {3, ENOENT, "No such file or directory"},  // path not found
+    {4, EMFILE, "Too many open files"},        // no handle left
     {5, EACCES, "Permission denied"},          // access denied
     {6, EBADF, "Bad file descriptor"},         // invalid handle
     {39, ENOSPC, "No space left on device"},   // disk full (DOS 4.0 and later)

@@ -196,7 +196,8 @@ TEST(DosErrors, EachCodeIsItsCauseWithPosixText)
         uint16_t code;
         int error;
     };
-    for (Row row : {Row{5, EACCES}, Row{6, EBADF}, Row{39, ENOSPC}, Row{2, EIO}, Row{83, EIO}, Row{0, EIO}}) {
+    for (Row row : {Row{2, ENOENT}, Row{3, ENOENT}, Row{4, EMFILE}, Row{5, EACCES}, Row{6, EBADF}, Row{39, ENOSPC},
+                    Row{1, EIO}, Row{21, EIO}, Row{83, EIO}, Row{0, EIO}}) {
         SCOPED_TRACE(row.code);
         EXPECT_EQ(errno_of_dos_error(row.code), row.error);
         EXPECT_STREQ(text_of_error(row.error), std::strerror(row.error));
