@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <random>
 
@@ -106,6 +107,108 @@ TEST(Hostile, AReaderThatGoesAwayEndsTheRunQuietly)
         EXPECT_NE(std::find(c.outcomes.begin(), c.outcomes.end(), piped.out), c.outcomes.end()) << piped.out;
         EXPECT_EQ(piped.err, "");
     }
+}
+
+std::string repeated(const std::string& text, size_t times)
+{
+    std::string result;
+    for (size_t i = 0; i < times; ++i)
+        result += text;
+    return result;
+}
+
+// However many parts a word has, its folders are walked without a call
+// for each: a word of 40,000 parts ends in its error line, after the
+// listing made before it, and a library 300 folders deep, each matched
+// without regard to case, is listed.
+TEST(Hostile, WordsOfManyParts)
+{
+    TempDir dir;
+    write_file(dir / "GOOD.LBR", small_library());
+    std::string deep = repeated("d/", 300);
+    std::filesystem::create_directories(dir / deep);
+    write_file(dir / (deep + "DEEP.LBR"), small_library());
+    std::string upper_deep = repeated("D/", 300);
+    for (const std::string& word : {repeated("./", 40000) + "x", repeated("../", 40000) + "x",
+                                    repeated("//", 40000) + "x", upper_deep + "nothere"}) {
+        SCOPED_TRACE(word.substr(0, 12));
+        std::string shown = word;
+        for (char& c : shown)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        expect_run(vokt(dir, {"good", word}), small_listing("GOOD.LBR") + load_error(shown + ".LBR"), 1);
+    }
+    expect_run(vokt(dir, {upper_deep + "deep", upper_deep + "*.lbr", "good"}),
+               small_listing(upper_deep + "DEEP.LBR") + small_listing(upper_deep + "DEEP.LBR") +
+                   small_listing("GOOD.LBR"),
+               0);
+}
+
+// A regular file whose read fails (/proc/self/mem, read at 0): the same
+// error line, and its cause on standard error.
+TEST(Hostile, AFailedReadSaysWhy)
+{
+    TempDir dir;
+    write_file(dir / "GOOD.LBR", small_library());
+    std::filesystem::create_symlink("/proc/self/mem", dir / "MEM.LBR");
+    expect_run(vokt(dir, {"good", "mem", "good"}), small_listing("GOOD.LBR") + load_error("MEM.LBR"), 1,
+               "vokt: cannot read MEM.LBR: Input/output error\n");
+}
+
+// A file that the user may not read says so. Root reads every file, so as
+// root the run drops to the user nobody.
+TEST(Hostile, AnUnreadableFileSaysWhy)
+{
+    TempDir dir;
+    write_file(dir / "GOOD.LBR", small_library());
+    write_file(dir / "SECRET.LBR", small_library());
+    ASSERT_EQ(chmod((dir / "SECRET.LBR").c_str(), 0), 0);
+    ASSERT_EQ(chmod(dir.path.c_str(), 0755), 0);
+    std::vector<std::string> command = vokt_command({"good", "secret"});
+    if (geteuid() == 0) {
+        if (access("/usr/bin/setpriv", X_OK) != 0)
+            GTEST_SKIP() << "run as root without setpriv (util-linux): no other user to run as";
+        command.insert(command.begin(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+    }
+    expect_run(run_program(command, dir.path), small_listing("GOOD.LBR") + load_error("SECRET.LBR"), 1,
+               "vokt: cannot read SECRET.LBR: Permission denied\n");
+}
+
+// No arguments at all, not even the program's name: no words.
+TEST(Hostile, AnEmptyArgumentVectorIsNoWords)
+{
+    TempDir dir;
+    write_file(dir / "GOOD.LBR", small_library());
+    expect_run(run_program({VOKT_BARE_LAUNCH, VOKT_BINARY}, dir.path), usage_text, 0);
+}
+
+RunResult vokt_with_fault(const TempDir& dir, const std::string& fault, const std::vector<std::string>& args)
+{
+    return run_program(vokt_command(args), dir.path, {"LD_PRELOAD=" VOKT_FAULTS, "VOKT_FAULT=" + fault});
+}
+
+// Calls that a signal interrupts are made again: every other read and
+// write fails with EINTR first, the end of a file included.
+TEST(Hostile, InterruptedCallsAreMadeAgain)
+{
+    TempDir dir;
+    write_file(dir / "GOOD.LBR", small_library());
+    write_file(dir / "BIG.LBR", dated_directory(64, 0));
+    write_file(dir / "CUT.LBR", directory_bytes({directory_entry_of(2)}, 2, true).substr(0, 128 + 50));
+    RunResult plain = vokt(dir, {"good", "big", "good", "cut"});
+    ASSERT_EQ(plain.status, 1);
+    expect_run(vokt_with_fault(dir, "eintr", {"good", "big", "good", "cut"}), plain.out, 1);
+}
+
+// A file that turns into something else between its lookup and its open
+// (here fstat says so): a FIFO fails like a missing file, a failed fstat
+// says why.
+TEST(Hostile, AFileThatChangesAfterItsLookup)
+{
+    TempDir dir;
+    write_file(dir / "GOOD.LBR", small_library());
+    expect_run(vokt_with_fault(dir, "fstat-fifo", {"good"}), load_error("GOOD.LBR"), 1);
+    expect_run(vokt_with_fault(dir, "fstat-eio", {"good"}), load_error("GOOD.LBR"), 1,
+               "vokt: cannot read GOOD.LBR: Input/output error\n");
 }
 
 } // namespace

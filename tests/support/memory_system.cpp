@@ -21,6 +21,10 @@ constexpr int file_handle = 3;
 enum class Output { collected, to_stderr, dropped };
 Output output_goes = Output::collected;
 std::string collected;
+// Standard error in a fixed buffer, so that writing it never allocates
+// while allocations are made to fail.
+char errors[4096];
+size_t errors_length = 0;
 size_t transfer_limit = 0;
 int write_error = 0;
 int open_error = 0;
@@ -64,6 +68,13 @@ std::string fake_take_output()
     // allocate while allocations are made to fail.
     collected.clear();
     collected.reserve(2 * output::buffer_size);
+    return taken;
+}
+
+std::string fake_take_errors()
+{
+    std::string taken(errors, errors_length);
+    errors_length = 0;
     return taken;
 }
 
@@ -167,6 +178,11 @@ size_t write_some(int stream, const char* bytes, size_t length, int* error)
         return 0;
     }
     length = limited(length);
+    if (stream == 2) {
+        size_t kept = length < sizeof errors - errors_length ? length : sizeof errors - errors_length;
+        std::memcpy(errors + errors_length, bytes, kept);
+        errors_length += kept;
+    }
     if (stream == 1 && output_goes == Output::collected)
         collected.append(bytes, length);
     else if (stream == 2 || output_goes == Output::to_stderr)

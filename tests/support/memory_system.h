@@ -24,6 +24,9 @@ void fake_set_library(const std::string& bytes);
 
 // Everything written to standard output since the last call.
 std::string fake_take_output();
+// Everything written to standard error since the last call; it reaches
+// the process's standard error too, for death tests.
+std::string fake_take_errors();
 // Standard output goes to the process's standard error, for death tests.
 void fake_output_to_stderr();
 // Standard output goes nowhere, for the fuzz targets and the benchmarks.

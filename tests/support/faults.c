@@ -1,0 +1,66 @@
+/* Faults of the system that no file can make, put into a run of the real
+ * program by LD_PRELOAD: VOKT_FAULT names one.
+ *   eintr       every other read() and write() fails with EINTR first, as
+ *               a call interrupted by a signal does
+ *   fstat-fifo  fstat() of a file the program opened says it is a FIFO, as
+ *               if a FIFO had been put in the place of the file just now
+ *   fstat-eio   fstat() of such a file fails with EIO */
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <errno.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+static int fault_is(const char* name)
+{
+    const char* fault = getenv("VOKT_FAULT");
+    return fault != NULL && strcmp(fault, name) == 0;
+}
+
+static int interrupt_now(void)
+{
+    static unsigned calls;
+    return fault_is("eintr") && calls++ % 2 == 0;
+}
+
+ssize_t read(int fd, void* buffer, size_t count)
+{
+    static ssize_t (*real)(int, void*, size_t);
+    if (real == NULL)
+        real = (ssize_t (*)(int, void*, size_t))dlsym(RTLD_NEXT, "read");
+    if (interrupt_now()) {
+        errno = EINTR;
+        return -1;
+    }
+    return real(fd, buffer, count);
+}
+
+ssize_t write(int fd, const void* bytes, size_t count)
+{
+    static ssize_t (*real)(int, const void*, size_t);
+    if (real == NULL)
+        real = (ssize_t (*)(int, const void*, size_t))dlsym(RTLD_NEXT, "write");
+    if (interrupt_now()) {
+        errno = EINTR;
+        return -1;
+    }
+    return real(fd, bytes, count);
+}
+
+/* Only the handles that the program opened itself, from 3 up. */
+int fstat(int fd, struct stat* status)
+{
+    static int (*real)(int, struct stat*);
+    if (real == NULL)
+        real = (int (*)(int, struct stat*))dlsym(RTLD_NEXT, "fstat");
+    if (fd >= 3 && fault_is("fstat-eio")) {
+        errno = EIO;
+        return -1;
+    }
+    int result = real(fd, status);
+    if (result == 0 && fd >= 3 && fault_is("fstat-fifo"))
+        status->st_mode = (status->st_mode & ~S_IFMT) | S_IFIFO;
+    return result;
+}
