@@ -133,7 +133,7 @@ void expand_wildcard(const std::string& word, int start_drive, std::vector<std::
 
 bool has_wildcard(const std::string& word)
 {
-    return word.find_first_of("*?") != std::string::npos;
+    return word.find_first_of("*?", system_prefix_length(word)) != std::string::npos;
 }
 
 std::string make_search_pattern(const std::string& word)

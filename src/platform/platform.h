@@ -49,6 +49,20 @@ constexpr bool is_path_separator(char c)
     return c == '/' || c == '\\';
 }
 
+// Windows begins some paths with a prefix of its own, \\?\ or \\.\,
+// whose '?' is no wildcard; the length of that prefix, 0 for any other path
+// and on every other system.
+constexpr size_t system_prefix_length(std::string_view path)
+{
+#ifdef _WIN32
+    if (path.size() >= 4 && is_path_separator(path[0]) && is_path_separator(path[1])
+        && (path[2] == '?' || path[2] == '.') && is_path_separator(path[3]))
+        return 4;
+#endif
+    (void)path;
+    return 0;
+}
+
 // Makes a name the one that the system opens for it: on DOS each part of
 // the path cut as DOS cuts it, its name to 8 characters and its type to 3
 // (a part that DOS refuses stays as it is); elsewhere it stays.
@@ -91,7 +105,11 @@ bool is_file_as_typed(const std::string& name);
 // Drives, numbered from 0 = A to 25 = Z, here and in every call below.
 
 constexpr int drive_count = 26;
+// The current folder where it is on no drive: on Windows, a folder of a
+// network share (\\server\share), which has no letter.
+constexpr int no_drive = -1;
 
+// The current drive, or no_drive.
 int current_drive();
 // A number that names no drive changes nothing.
 void select_drive(int drive);
@@ -104,7 +122,8 @@ using FoundFile = void (*)(const char* name, const char* short_name, void* conte
 
 // Hands every ordinary regular file of a directory (empty: the current
 // one) of a drive to `found`, in any order: no folders, devices, hidden or
-// system files. A number that names no drive hands over nothing.
+// system files. no_drive stands for the current folder; any other number
+// that names no drive hands over nothing.
 void list_regular_files(int drive, const std::string& directory, FoundFile found, void* context);
 
 // Standard output (1) and standard error (2).

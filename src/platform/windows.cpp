@@ -29,10 +29,10 @@ bool is_regular_file(HANDLE file)
 }
 
 // The <cerrno> cause of a failed CreateFile: 0 where the name names no
-// file (a missing file, folder, drive or share, or a name that cannot be
-// one), EACCES where the file may not be read now, EIO for the rest, such
-// as a drive that is not ready.
-int open_error(DWORD code)
+// file (a missing file, folder, drive or share, a name that cannot be one,
+// a folder or a device), EACCES where the file may not be read now, EIO
+// for the rest, such as a drive that is not ready.
+int open_error(const char* name, DWORD code)
 {
     switch (code) {
     case ERROR_FILE_NOT_FOUND:
@@ -43,14 +43,17 @@ int open_error(DWORD code)
     case ERROR_BAD_NETPATH:
     case ERROR_BAD_NET_NAME:
     case ERROR_DIRECTORY:
+    case ERROR_INVALID_HANDLE:  // CON where there is no console
         return 0;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-        return EACCES;
     default:
-        return EIO;
+        break;
     }
+    // A folder, which CreateFile refuses as access denied, or a device.
+    DWORD attributes = GetFileAttributesA(name);
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0)
+        return 0;
+    return code == ERROR_ACCESS_DENIED || code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION ? EACCES
+                                                                                                         : EIO;
 }
 
 } // namespace
@@ -71,7 +74,7 @@ int file_open(const char* name, int* error)
     HANDLE file = CreateFileA(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        *error = open_error(GetLastError());
+        *error = open_error(name, GetLastError());
         return no_file;
     }
     if (!is_regular_file(file)) {
@@ -100,22 +103,33 @@ void file_close(int handle)
     _close(handle);
 }
 
+// A current folder on a share has no drive letter: _getdrive gives 0.
 int current_drive()
 {
-    return _getdrive() - 1;
+    int drive = _getdrive();
+    return drive == 0 ? no_drive : drive - 1;
 }
 
-void select_drive(int drive)
+// Nothing to do: every search names its drive itself (list_regular_files),
+// and a drive made current would lose a current folder on a share, which
+// no number can name to come back to.
+void select_drive(int)
 {
-    if (drive >= 0 && drive < drive_count)
-        _chdrive(drive + 1);
 }
 
+// A directory that begins with two separators names its own root, a share
+// (\\server\share\) or a path with Windows' prefix (\\?\C:\): no drive
+// letter goes before it. no_drive is the current folder, named by no
+// letter either.
 void list_regular_files(int drive, const std::string& directory, FoundFile found_file, void* context)
 {
-    if (drive < 0 || drive >= drive_count)
-        return;
-    std::string pattern = {static_cast<char>('A' + drive), ':'};
+    bool own_root = directory.size() >= 2 && is_path_separator(directory[0]) && is_path_separator(directory[1]);
+    std::string pattern;
+    if (!own_root && drive != no_drive) {
+        if (drive < 0 || drive >= drive_count)
+            return;
+        pattern = {static_cast<char>('A' + drive), ':'};
+    }
     pattern += directory;
     pattern += "*";
     WIN32_FIND_DATAA found;

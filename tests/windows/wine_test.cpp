@@ -46,7 +46,24 @@ protected:
         args.insert(args.end(), words.begin(), words.end());
         return run_program(args, *root / "A", environment());
     }
+
+    // A path of the host as Windows names it, without a drive: \tmp\x.
+    static std::string backslashed(const std::string& path)
+    {
+        std::string result = path;
+        for (char& c : result)
+            if (c == '/')
+                c = '\\';
+        return result;
+    }
 };
+
+std::string upper_cased(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
 
 TEST_F(Wine, ExpansionWithRealDrives)
 {
@@ -98,6 +115,46 @@ TEST_F(Wine, ANameOutsideAsciiIsFoundByItsShortName)
     for (char c : result.out)
         EXPECT_TRUE(static_cast<unsigned char>(c) < 0x80) << result.out;
     EXPECT_EQ(result.status, 0);
+}
+
+// A file whose read fails (/proc/self/mem, read at 0) names the cause
+// that Windows gives, after the same error line.
+TEST_F(Wine, AFailedReadSaysWhy)
+{
+    std::filesystem::create_symlink("/proc/self/mem", *root / "A/MEM.LBR");
+    RunResult result = vokt_exe({"one", "mem", "two"});
+    std::filesystem::remove(*root / "A/MEM.LBR");
+    EXPECT_EQ(result.out, crlf(small_listing("ONE.LBR") + load_error("MEM.LBR")));
+    EXPECT_EQ(result.err.rfind("vokt: cannot read MEM.LBR: ", 0), 0u) << result.err;
+    EXPECT_EQ(result.err.find("\r\n"), result.err.size() - 2) << result.err;
+    EXPECT_EQ(result.status, 1);
+}
+
+// A current folder that no drive letter names, as one on a network share
+// is (here \\?\unix\..., which Wine has): its files are searched, and names
+// without a drive open there. (Wine opens names there in the host's letter
+// case only, so lower.lbr is left out.)
+TEST_F(Wine, ACurrentFolderWithoutADriveLetter)
+{
+    const char* in_folder = std::getenv("VOKT_IN_FOLDER");
+    if (in_folder == nullptr)
+        GTEST_SKIP() << "VOKT_IN_FOLDER is not set";
+    std::string folder = "\\\\?\\unix" + backslashed(*root / "A");
+    RunResult result = run_program({"wine", std::filesystem::absolute(in_folder).string(), folder, "*.lbr",
+                                    "!TWO.LBR", "!LOWER.LBR", "ONE", "b:x"},
+                                   *root / "A", environment());
+    expect_run(result, crlf(listings("ONE.LBR THREE.LBR ONE.LBR B:X.LBR")), 0);
+}
+
+// Windows' own prefix \\?\ names a folder like any other directory part:
+// its '?' is no wildcard, and no drive letter goes before it. (Wine takes
+// a path after \\?\unix as the host's, letter case and all.)
+TEST_F(Wine, WordsWithWindowsOwnPrefix)
+{
+    std::string folder = "\\\\?\\unix" + backslashed(*root / "A") + "\\";
+    std::string shown = upper_cased(folder);
+    expect_run(vokt_exe({folder + "ONE", folder + "T*.LBR"}),
+               crlf(listings(shown + "ONE.LBR " + shown + "THREE.LBR " + shown + "TWO.LBR")), 0);
 }
 
 } // namespace

@@ -1,0 +1,25 @@
+// The program itself, run in a current folder of the Wine suite's choice,
+// one that no drive letter names (\\?\unix\... under Wine), as a folder of
+// a network share is: vokt_in_folder FOLDER WORD... Wine gives no child
+// process such a current folder, so the program's own code runs here,
+// after the folder is made current.
+#include <cstdio>
+#include <cstdlib>
+
+#include <windows.h>
+
+#include "cli/entry.h"
+#include "io/output.h"
+#include "platform/platform.h"
+
+int main(int argc, char** argv)
+{
+    if (argc < 2 || !SetCurrentDirectoryA(argv[1])) {
+        std::fputs("use: vokt_in_folder FOLDER WORD...\n", stderr);
+        return 2;
+    }
+    platform_init();
+    out_set_terminal(stream_is_terminal(1));
+    // The folder stands where the program's own name would.
+    return program_entry(argc - 1, argv + 1, std::calloc);
+}
