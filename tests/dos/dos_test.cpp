@@ -144,6 +144,12 @@ TEST_F(Dos, DevicesAreNotLibraries)
     expect_rows(device_rows({"PRN", "COM1", "LPT1", "CLOCK$"}));
 }
 
+// Z is a drive like any other: DOSBox keeps its own programs there.
+TEST_F(Dos, DriveZIsADrive)
+{
+    expect_rows({{"z:*.com", filetype_message, 1}});
+}
+
 // However a run ends, the drive that was current stays current: the next
 // line's names are found on A.
 TEST_F(Dos, TheUsersDriveStaysCurrent)
