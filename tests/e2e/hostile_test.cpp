@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 
 #include <sys/stat.h>
@@ -209,6 +211,25 @@ TEST(Hostile, AFileThatChangesAfterItsLookup)
     expect_run(vokt_with_fault(dir, "fstat-fifo", {"good"}), load_error("GOOD.LBR"), 1);
     expect_run(vokt_with_fault(dir, "fstat-eio", {"good"}), load_error("GOOD.LBR"), 1,
                "vokt: cannot read GOOD.LBR: Input/output error\n");
+}
+
+// A write that takes only part of what it is given, here the last byte
+// under a file size limit, is followed by one for the rest, whose failure
+// ends the run: never a listing cut short with status 0.
+TEST(Hostile, AFileSizeLimitIsAWriteError)
+{
+    TempDir dir;
+    write_file(dir / "BIG.LBR", dated_directory(64, 0));
+    std::string before(1023, 'x');
+    write_file(dir / "out", before);
+    // bash counts the limit in blocks of 1,024 bytes; SIGXFSZ ignored makes
+    // a write past it fail with EFBIG.
+    RunResult run = run_program(
+        {"/bin/bash", "-c", "trap '' XFSZ; ulimit -f 1; " + vokt_shell_command({"big"}) + " >> out"}, dir.path);
+    expect_run(run, "", 1, "vokt: cannot write standard output: File too large\n");
+    std::ifstream written(dir / "out", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, before + "\n");
 }
 
 } // namespace
