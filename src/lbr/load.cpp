@@ -61,7 +61,7 @@ bool read_bytes(uint8_t* at, size_t count, const char* name)
 int read_directory(const char* name, const char* path)
 {
     uint8_t* bytes = library_directory->bytes;
-    int error = 0;
+    int error;  // file_open sets it
     library_file = file_open(path, &error);
     if (library_file == no_file) {
         report_cause(name, error);

@@ -98,8 +98,7 @@ bool each_folder_ignoring_case(std::string& path, Visit& visit)
     struct Level {
         size_t from;  // where the part begins
         size_t size;
-        std::vector<std::string> matches;
-        size_t next = 0;  // the next match to try
+        std::vector<std::string> untried;  // its matches not yet tried, the next last
     };
     std::vector<Level> levels;
     size_t from = next_part(path, 0);
@@ -109,7 +108,9 @@ bool each_folder_ignoring_case(std::string& path, Visit& visit)
                 return true;
         } else {
             size_t size = path.find('/', from) - from;
-            levels.push_back({from, size, entries_ignoring_case(path.substr(0, from), path.substr(from, size))});
+            std::vector<std::string> matches = entries_ignoring_case(path.substr(0, from), path.substr(from, size));
+            std::reverse(matches.begin(), matches.end());
+            levels.push_back({from, size, std::move(matches)});
         }
         // The next match of the deepest part that has one left and that is
         // a folder.
@@ -117,12 +118,13 @@ bool each_folder_ignoring_case(std::string& path, Visit& visit)
             if (levels.empty())
                 return false;
             Level& level = levels.back();
-            if (level.next == level.matches.size()) {
+            if (level.untried.empty()) {
                 levels.pop_back();
                 continue;
             }
+            path.replace(level.from, level.size, level.untried.back());
+            level.untried.pop_back();
             size_t end = level.from + level.size;
-            path.replace(level.from, level.size, level.matches[level.next++]);
             if (is_kind(path.substr(0, end), Kind::directory)) {
                 from = next_part(path, end);
                 break;

@@ -154,10 +154,28 @@ TEST(Hostile, AFailedReadSaysWhy)
     std::filesystem::create_symlink("/proc/self/mem", dir / "MEM.LBR");
     expect_run(vokt(dir, {"good", "mem", "good"}), small_listing("GOOD.LBR") + load_error("MEM.LBR"), 1,
                "vokt: cannot read MEM.LBR: Input/output error\n");
+    // Both streams in one file, as a catalogue may take them: the cause
+    // stands after what was listed before it.
+    RunResult both = run_program({"/bin/sh", "-c", vokt_shell_command({"good", "mem"}) + " 2>&1"}, dir.path);
+    expect_run(both,
+               small_listing("GOOD.LBR") + "vokt: cannot read MEM.LBR: Input/output error\n" + load_error("MEM.LBR"),
+               1);
 }
 
-// A file that the user may not read says so. Root reads every file, so as
-// root the run drops to the user nobody.
+// A command run as a user who reads only what the permissions allow: as
+// root, the user nobody (root reads every file); empty where that cannot
+// be had.
+std::vector<std::string> as_plain_user(std::vector<std::string> command)
+{
+    if (geteuid() != 0)
+        return command;
+    if (access("/usr/bin/setpriv", X_OK) != 0)
+        return {};
+    command.insert(command.begin(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+    return command;
+}
+
+// A file that the user may not read says so.
 TEST(Hostile, AnUnreadableFileSaysWhy)
 {
     TempDir dir;
@@ -165,14 +183,29 @@ TEST(Hostile, AnUnreadableFileSaysWhy)
     write_file(dir / "SECRET.LBR", small_library());
     ASSERT_EQ(chmod((dir / "SECRET.LBR").c_str(), 0), 0);
     ASSERT_EQ(chmod(dir.path.c_str(), 0755), 0);
-    std::vector<std::string> command = vokt_command({"good", "secret"});
-    if (geteuid() == 0) {
-        if (access("/usr/bin/setpriv", X_OK) != 0)
-            GTEST_SKIP() << "run as root without setpriv (util-linux): no other user to run as";
-        command.insert(command.begin(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
-    }
+    std::vector<std::string> command = as_plain_user(vokt_command({"good", "secret"}));
+    if (command.empty())
+        GTEST_SKIP() << "run as root without setpriv (util-linux): no other user to run as";
     expect_run(run_program(command, dir.path), small_listing("GOOD.LBR") + load_error("SECRET.LBR"), 1,
                "vokt: cannot read SECRET.LBR: Permission denied\n");
+}
+
+// "." and ".." name no entry to match: they are passed through even in a
+// folder that may be entered but not listed, found without regard to case.
+TEST(Hostile, DotPartsInAFolderThatCannotBeListed)
+{
+    TempDir dir;
+    write_file(dir / "GOOD.LBR", small_library());
+    std::filesystem::create_directory(dir / "noread");
+    write_file(dir / "noread/X.LBR", small_library());
+    ASSERT_EQ(chmod((dir / "noread").c_str(), 0311), 0);
+    ASSERT_EQ(chmod(dir.path.c_str(), 0755), 0);
+    std::vector<std::string> command = as_plain_user(vokt_command({"NOREAD/./x", "NOREAD/../good"}));
+    if (command.empty())
+        GTEST_SKIP() << "run as root without setpriv (util-linux): no other user to run as";
+    expect_run(run_program(command, dir.path),
+               small_listing("NOREAD/./X.LBR") + small_listing("NOREAD/../GOOD.LBR"), 0);
+    ASSERT_EQ(chmod((dir / "noread").c_str(), 0755), 0);
 }
 
 // No arguments at all, not even the program's name: no words.
@@ -202,12 +235,13 @@ TEST(Hostile, InterruptedCallsAreMadeAgain)
 }
 
 // A file that turns into something else between its lookup and its open
-// (here fstat says so): a FIFO fails like a missing file, a failed fstat
-// says why.
+// (here fstat or open says so): a FIFO, or a file gone, fails like a
+// missing file, a failed fstat says why.
 TEST(Hostile, AFileThatChangesAfterItsLookup)
 {
     TempDir dir;
     write_file(dir / "GOOD.LBR", small_library());
+    expect_run(vokt_with_fault(dir, "open-gone", {"good"}), load_error("GOOD.LBR"), 1);
     expect_run(vokt_with_fault(dir, "fstat-fifo", {"good"}), load_error("GOOD.LBR"), 1);
     expect_run(vokt_with_fault(dir, "fstat-eio", {"good"}), load_error("GOOD.LBR"), 1,
                "vokt: cannot read GOOD.LBR: Input/output error\n");

@@ -1,6 +1,8 @@
 // Standard output on a terminal: control bytes of names show as '?', one
 // for one, so that no name can act as a command to the terminal. To a pipe
 // every byte stays as it is.
+#include <filesystem>
+
 #include "e2e.h"
 
 namespace {
@@ -99,6 +101,22 @@ TEST(Terminal, TheProgramsOwnTextIsUnchanged)
     expect_run(run_on_terminal(vokt_command({"bad"}), dir.path),
                crlf("Warning: Directory CRC error.\a\nDirectory seems to have 4 entries.\n" + listing), 0);
     expect_run(run_on_terminal(vokt_command({"x.com"}), dir.path), crlf(filetype_message), 1);
+}
+
+// The cause of a failed read, on standard error, shows a control byte of
+// the library's name as '?' where standard error is a terminal, and as it
+// stands anywhere else, whatever standard output is.
+TEST(Terminal, TheCauseOfAFailedReadOnATerminal)
+{
+    TempDir dir;
+    std::filesystem::create_symlink("/proc/self/mem", dir / (clear_name + ".LBR"));
+    std::string command = vokt_shell_command({clear_name});
+    // Standard error on the terminal, standard output elsewhere.
+    RunResult shown = run_on_terminal({"/bin/sh", "-c", command + " 2>&1 >/dev/null"}, dir.path);
+    expect_run(shown, "vokt: cannot read ?[2J.LBR: Input/output error\r\n", 1);
+    RunResult raw_cause =
+        run_on_terminal({"/bin/bash", "-c", "set -o pipefail; " + command + " 2>&1 >/dev/null | cat"}, dir.path);
+    expect_run(raw_cause, crlf("vokt: cannot read " + clear_name + ".LBR: Input/output error\n"), 1);
 }
 
 } // namespace

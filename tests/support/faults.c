@@ -4,10 +4,14 @@
  *               a call interrupted by a signal does
  *   fstat-fifo  fstat() of a file the program opened says it is a FIFO, as
  *               if a FIFO had been put in the place of the file just now
- *   fstat-eio   fstat() of such a file fails with EIO */
+ *   fstat-eio   fstat() of such a file fails with EIO
+ *   open-gone   open() of a relative path fails with ENOENT, as if the
+ *               file had gone since its lookup */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
+#include <fcntl.h>
+#include <stdarg.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -47,6 +51,22 @@ ssize_t write(int fd, const void* bytes, size_t count)
         return -1;
     }
     return real(fd, bytes, count);
+}
+
+int open(const char* path, int flags, ...)
+{
+    static int (*real)(const char*, int, ...);
+    if (real == NULL)
+        real = (int (*)(const char*, int, ...))dlsym(RTLD_NEXT, "open");
+    if (path[0] != '/' && fault_is("open-gone")) {
+        errno = ENOENT;
+        return -1;
+    }
+    va_list arguments;
+    va_start(arguments, flags);
+    int mode = (flags & O_CREAT) != 0 ? va_arg(arguments, int) : 0;
+    va_end(arguments);
+    return real(path, flags, mode);
 }
 
 /* Only the handles that the program opened itself, from 3 up. */
