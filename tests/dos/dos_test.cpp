@@ -288,6 +288,63 @@ TEST_F(Dos, ARealCollectionListsAsNatively)
     std::filesystem::remove_all(*root / "A/CORPUS");
 }
 
+// The catalogue recipe that README.TXT gives for DOSBox, as it gives it:
+// the batch file made on the host by its shell lines, then run in DOSBox.
+// Every library is listed in a run of its own, in the batch's order, damaged
+// ones and names that begin with a digit included, and FAILED.TXT names
+// those that failed. VOKT_DOS_README names README.TXT.
+TEST_F(Dos, TheReadmesCatalogueForDosBoxListsEveryLibrary)
+{
+    const char* readme = std::getenv("VOKT_DOS_README");
+    const char* corpus = std::getenv("VOKT_CORPUS");
+    if (readme == nullptr || corpus == nullptr || !std::filesystem::is_directory(corpus))
+        GTEST_SKIP() << "VOKT_DOS_README or VOKT_CORPUS is not set";
+    std::string text = read_file(readme);
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    size_t from = text.find("\n  for f in ");
+    size_t to = text.find("  done > CATALOG.BAT\n", from);
+    ASSERT_NE(from, std::string::npos);
+    ASSERT_NE(to, std::string::npos);
+    std::string script;
+    std::istringstream lines(text.substr(from + 1, to + 20 - from));
+    for (std::string line; std::getline(lines, line);)
+        script += line.substr(2) + "\n";
+    std::string folder = *root / "A/CAT";
+    std::filesystem::create_directories(folder);
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(corpus))
+        files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    // Names of 8.3 form, every other one beginning with a digit.
+    for (size_t i = 0; i < files.size(); ++i) {
+        std::string number = std::to_string(100 + i).substr(1);
+        std::filesystem::copy_file(files[i], folder + "/" + (i % 2 == 0 ? "L" + number : number + "L") + ".LBR");
+    }
+    RunResult made = run_program({"/bin/sh", "-c", script}, folder);
+    ASSERT_EQ(made.status, 0) << made.err;
+    // VOKT.EXE on the PATH, as README.TXT has it.
+    run_in_dos({"PATH D:\\", "CD \\CAT", "CALL CATALOG.BAT", "CD \\"});
+    std::string expected;
+    std::string failed;
+    std::istringstream batch(read_file(folder + "/CATALOG.BAT"));
+    size_t listed = 0;
+    for (std::string line; std::getline(batch, line);) {
+        if (line.rfind("VOKT ", 0) != 0)
+            continue;
+        std::string name = line.substr(5, line.find(' ', 5) - 5);
+        RunResult native = run_program(vokt_command({name}), folder);
+        expected += crlf(native.out);
+        if (native.status != 0)
+            failed += name + "\r\n";
+        ++listed;
+    }
+    EXPECT_EQ(listed, files.size());
+    EXPECT_NE(failed, "");
+    EXPECT_EQ(read_file(folder + "/CATALOG.TXT"), expected);
+    EXPECT_EQ(read_file(folder + "/FAILED.TXT"), failed);
+    std::filesystem::remove_all(folder);
+}
+
 // A name is shown as DOS opens it, each part cut to 8 and 3: the listing
 // names the file that it lists, and a missing one the file looked for.
 TEST_F(Dos, NamesAreShownAsDosCutsThem)
