@@ -61,7 +61,7 @@ const char* environment_value(const char* name)
 
 [[noreturn]] void refuse_cut_line()
 {
-    static const char text[] = "vokt: the command line is longer than DOS passes (126 characters)\n";
+    static const char text[] = "vokt: the command line fills all 126 characters that DOS passes, and may have been cut\n";
     int error = 0;
     write_stream(2, text, sizeof text - 1, &error);
     std::exit(1);
