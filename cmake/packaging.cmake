@@ -4,8 +4,8 @@
 # CPackSourceConfig.cmake).
 
 if(WIN32)
-  # Everything at the top of the ZIP, as a Windows user expects: the program
-  # and the texts beside it, with CR LF line ends for any editor.
+  # The program and the texts beside it in the ZIP's one folder, with CR LF
+  # line ends for any editor.
   find_program(VOKT_GROFF groff REQUIRED)
   set(windows_texts ${CMAKE_BINARY_DIR}/README.txt ${CMAKE_BINARY_DIR}/LICENSE.txt ${CMAKE_BINARY_DIR}/vokt.txt)
   add_custom_command(
@@ -56,8 +56,9 @@ set(CPACK_STRIP_FILES ON)
 
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
+  # Unpacked, a folder of its own, named as the ZIP is.
   set(CPACK_PACKAGE_FILE_NAME vokt-${PROJECT_VERSION}-win64)
-  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 else()
   set(CPACK_GENERATOR DEB)
   # Under /usr for the Debian package only: the source tarball keeps the
