@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             words.back() += c;
     }
     for (const std::string& word : words) {
-        std::string name = complete_name(word);
+        std::string name = upper_completed_name(word);
         has_library_type(name);
         std::string pattern = make_search_pattern(word);
         // A '*' writes out at most the eight places of a name.

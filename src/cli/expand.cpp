@@ -9,27 +9,21 @@
 namespace {
 
 constexpr char all_files[] = "*.*";
-constexpr int first_drive = 'A';
-constexpr int last_drive = 'Z';
 
 bool is_exclusion(const std::string& word)
 {
     return !word.empty() && word[0] == '!';
 }
 
-size_t drive_prefix_length(const std::string& text)
-{
-    return has_drive_prefix(text) ? 2 : 0;
-}
-
-// Copies name characters from `pattern` at `position` up to the next '.' or
-// the end into `field`, blank-filled; false when one of them is a blank or
-// control character.
-bool fill_fcb_field(const std::string& pattern, size_t& position, unsigned char* field, size_t size)
+// Copies the characters of a name or a type into `field`, blank-filled,
+// upper-cased and with the top bit cleared; false when one of them is then
+// a blank or a control character. Characters past the field are dropped,
+// though still tested.
+bool fill_fcb_field(std::string_view text, unsigned char* field, size_t size)
 {
     std::memset(field, ' ', size);
-    for (size_t n = 0; position < pattern.size() && pattern[position] != '.'; ++position, ++n) {
-        unsigned char c = static_cast<unsigned char>(ascii_upper(pattern[position])) & 0x7F;
+    for (size_t n = 0; n < text.size(); ++n) {
+        unsigned char c = static_cast<unsigned char>(ascii_upper(text[n])) & 0x7F;
         if (c <= ' ')
             return false;
         if (n < size)
@@ -85,14 +79,33 @@ bool field_matches(std::string_view pattern, std::string_view name)
     return n == name.size();
 }
 
-// A file name split at its last '.' into name and type; no '.', no type.
+// A file name's name and type; no '.', no type.
 struct Fields {
     std::string_view name;
     std::string_view type;
 };
 
-Fields fields_of(std::string_view file_name)
+// The file name of a pattern, split as the search splits it: at its first
+// '.', its type running to the next '.', after which nothing counts. The
+// search and the exclusions share it, so that an exclusion removes what
+// the same pattern finds (ONE.LBR.* finds ONE.LBR).
+Fields pattern_fields(std::string_view pattern)
 {
+    size_t start = file_name_start(pattern);
+    size_t dot = type_dot(pattern);
+    if (dot == std::string_view::npos)
+        return {pattern.substr(start), {}};
+    std::string_view type = pattern.substr(dot + 1);
+    return {pattern.substr(start, dot - start), type.substr(0, type.find('.'))};
+}
+
+// The file name of a name that an exclusion is matched against, split at
+// its last '.': a typed name may hold several, and its type is the text
+// after the last (ONE.LBR.OLD has the type OLD). The exclusion's own rule,
+// which matches names of any shape, and not only the search's 8.3 ones.
+Fields name_fields(std::string_view name)
+{
+    std::string_view file_name = name.substr(file_name_start(name));
     size_t dot = file_name.rfind('.');
     if (dot == std::string_view::npos)
         return {file_name, {}};
@@ -106,9 +119,8 @@ void expand_wildcard(const std::string& word, int start_drive, std::vector<std::
     bool searchable = build_fcb(pattern, fcb);
     std::string prefix;
     if (has_drive_prefix(word)) {
-        char letter = ascii_upper(word[0]);
-        prefix = {letter, ':'};
-        select_drive(letter - first_drive);
+        prefix = {ascii_upper(word[0]), ':'};
+        select_drive(drive_of_letter(word[0]));
     }
     size_t directory_start = drive_prefix_length(word);
     std::string directory = word.substr(directory_start, file_name_start(word) - directory_start);
@@ -168,27 +180,19 @@ std::string make_search_pattern(const std::string& word)
 bool build_fcb(const std::string& pattern, unsigned char* fcb)
 {
     std::memset(fcb, 0, fcb_size);
-    size_t position = 0;
-    int drive_number;
+    int drive;
     if (has_drive_prefix(pattern)) {
-        char letter = ascii_upper(pattern[0]);
-        if (letter < first_drive || letter > last_drive)
+        drive = drive_of_letter(pattern[0]);
+        if (drive < 0 || drive >= drive_count)
             return false;
-        drive_number = letter - first_drive + 1;
-        position = 2;
     } else {
-        drive_number = current_drive() + 1;
+        drive = current_drive();
     }
-    size_t separator = pattern.find_last_of("/\\");
-    if (separator != std::string::npos && separator >= position)
-        position = separator + 1;
-    if (!fill_fcb_field(pattern, position, fcb + fcb_name, dos_name_size))
+    Fields fields = pattern_fields(pattern);
+    if (!fill_fcb_field(fields.name, fcb + fcb_name, dos_name_size)
+        || !fill_fcb_field(fields.type, fcb + fcb_type, dos_type_size))
         return false;
-    if (position < pattern.size())
-        ++position;
-    if (!fill_fcb_field(pattern, position, fcb + fcb_type, dos_type_size))
-        return false;
-    fcb[fcb_drive] = static_cast<unsigned char>(drive_number);
+    fcb[fcb_drive] = static_cast<unsigned char>(drive + 1);
     return true;
 }
 
@@ -210,19 +214,26 @@ bool match_exclusion(const std::string& pattern, const std::string& name, int st
     bool pattern_drive = has_drive_prefix(pattern);
     bool name_drive = has_drive_prefix(name);
     if (name_drive && !pattern_drive) {
-        if (ascii_upper(name[0]) - first_drive != start_drive)
+        if (drive_of_letter(name[0]) != start_drive)
             return false;
         n = 2;
     } else if (pattern_drive && !name_drive) {
-        if (ascii_upper(pattern[0]) - first_drive != start_drive)
+        if (drive_of_letter(pattern[0]) != start_drive)
             return false;
         p = 2;
     }
     if (!same_directory(pattern, p, name, n))
         return false;
-    Fields wanted = fields_of(std::string_view(pattern).substr(p));
-    Fields given = fields_of(std::string_view(name).substr(n));
-    return field_matches(wanted.name, given.name) && field_matches(wanted.type, given.type);
+    // What the same pattern finds, of a name that a search can find (ONE.LBR.*
+    // finds ONE.LBR); and what it matches split as the name is, whatever
+    // the name (ZCPR3.3.* matches ZCPR3.3.LBR).
+    Fields given = name_fields(name);
+    auto matches = [&](Fields wanted) {
+        return field_matches(wanted.name, given.name) && field_matches(wanted.type, given.type);
+    };
+    ShortName short_form;
+    bool findable = to_short_name(name.c_str() + file_name_start(name), short_form);
+    return (findable && matches(pattern_fields(pattern))) || matches(name_fields(pattern));
 }
 
 void expand_arguments(std::vector<std::string>& words)

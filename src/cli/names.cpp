@@ -29,35 +29,27 @@ void print_too_many_message(size_t count)
 
 } // namespace
 
-size_t file_name_start(const std::string& name)
-{
-    size_t start = has_drive_prefix(name) ? 2 : 0;
-    size_t separator = name.find_last_of("/\\");
-    if (separator != std::string::npos && separator + 1 > start)
-        start = separator + 1;
-    return start;
-}
-
 std::string complete_as_typed(const std::string& word)
 {
     std::string name = word;
-    if (name.find('.', file_name_start(name)) == std::string::npos)
+    if (type_dot(name) == std::string::npos)
         name += library_type;
     return name;
 }
 
-std::string complete_name(const std::string& word)
+std::string upper_completed_name(const std::string& word)
 {
     return ascii_upper(complete_as_typed(word));
 }
 
+// The name check's own rule: the type from the first '.', or from the last
+// one too, so that ZCPR3.3.LBR, whose first '.' begins a type of "3", is a
+// library all the same.
 bool has_library_type(const std::string& name)
 {
-    size_t start = file_name_start(name);
-    size_t first_dot = name.find('.', start);
-    size_t last_dot = name.rfind('.');
+    size_t first_dot = type_dot(name);
     auto begins_with_type = [&](size_t dot) { return name.compare(dot, 4, library_type) == 0; };
-    return first_dot != std::string::npos && (begins_with_type(first_dot) || begins_with_type(last_dot));
+    return first_dot != std::string::npos && (begins_with_type(first_dot) || begins_with_type(name.rfind('.')));
 }
 
 void make_shown_name(const std::string& typed, std::string& shown)
@@ -73,7 +65,7 @@ bool accept_names(const std::vector<std::string>& words)
     name_table.clear();
     name_table.reserve(words.size() < max_names ? words.size() : max_names);
     for (const std::string& word : words) {
-        std::string name = complete_name(word);
+        std::string name = upper_completed_name(word);
         if (!has_library_type(name)) {
             print_filetype_message();
             return false;

@@ -19,7 +19,7 @@ void make_shown_name(const std::string& typed, std::string& shown);
 
 // The word upper-cased (a to z), with ".LBR" appended when its file name
 // has no type.
-std::string complete_name(const std::string& word);
+std::string upper_completed_name(const std::string& word);
 // The word in its letters as typed, with ".LBR" appended when its file name
 // has no type.
 std::string complete_as_typed(const std::string& word);
@@ -27,9 +27,6 @@ std::string complete_as_typed(const std::string& word);
 // its first '.' begins with ".LBR" (ONE.LBR.OLD), or its text from its last
 // '.' does (ZCPR3.3.LBR).
 bool has_library_type(const std::string& name);
-// Where the file name of a name begins: after its drive prefix and its
-// directory part, the text up to the last '/' or '\'.
-size_t file_name_start(const std::string& name);
 
 // Completes and checks every word and fills name_table. Writes the message
 // of the first word refused, or of too many names, and returns false then.

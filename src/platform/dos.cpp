@@ -81,10 +81,6 @@ struct [[gnu::packed]] FindArea {
 };
 static_assert(sizeof(FindArea) == 43);
 
-} // namespace
-
-namespace {
-
 // Cuts the part of `name` at `at` of `length` characters as DOS cuts it and
 // returns its new length; ".", "..", and a part of two dots or more,
 // which DOS refuses, stay.
@@ -112,7 +108,7 @@ size_t cut_part(std::string& name, size_t at, size_t length)
 
 void cut_as_opened(std::string& name)
 {
-    size_t part = has_drive_prefix(name) ? 2 : 0;
+    size_t part = drive_prefix_length(name);
     for (;;) {
         size_t end = part;
         while (end < name.size() && !is_path_separator(name[end]))
@@ -203,7 +199,7 @@ void list_regular_files(int drive, const std::string& directory, FoundFile found
     constexpr size_t room = sizeof pattern - sizeof "A:*.*";
     if (drive < 0 || drive >= drive_count || directory.size() > room)
         return;
-    pattern[0] = static_cast<char>('A' + drive);
+    pattern[0] = letter_of_drive(drive);
     pattern[1] = ':';
     std::memcpy(pattern + 2, directory.data(), directory.size());
     std::memcpy(pattern + 2 + directory.size(), "*.*", 4);

@@ -36,6 +36,9 @@ inline std::string ascii_upper(std::string text)
     return text;
 }
 
+// The parts of a name: a drive prefix, a directory part, the file name, and
+// in the file name a type from its first '.'. Each is read here alone.
+
 // A text has a drive prefix when its second character is ':'; its first
 // character is then the drive letter.
 inline bool has_drive_prefix(std::string_view text)
@@ -43,10 +46,33 @@ inline bool has_drive_prefix(std::string_view text)
     return text.size() >= 2 && text[1] == ':';
 }
 
+inline size_t drive_prefix_length(std::string_view text)
+{
+    return has_drive_prefix(text) ? 2 : 0;
+}
+
 // Paths may use either separator, as on DOS.
 constexpr bool is_path_separator(char c)
 {
     return c == '/' || c == '\\';
+}
+
+// Where the file name begins: after the drive prefix and the directory
+// part, which runs to the last '/' or '\\'.
+inline size_t file_name_start(std::string_view name)
+{
+    size_t start = drive_prefix_length(name);
+    size_t separator = name.find_last_of("/\\");
+    if (separator != std::string_view::npos && separator + 1 > start)
+        start = separator + 1;
+    return start;
+}
+
+// Where the type of the file name begins: its first '.'; npos where it
+// has none.
+inline size_t type_dot(std::string_view name)
+{
+    return name.find('.', file_name_start(name));
 }
 
 // Windows begins some paths with a prefix of its own, \\?\ or \\.\,
@@ -105,6 +131,18 @@ bool is_file_as_typed(const std::string& name);
 // Drives, numbered from 0 = A to 25 = Z, here and in every call below.
 
 constexpr int drive_count = 26;
+
+// A drive letter, in either case, as a drive's number, and back; a
+// character that is no letter gives a number outside 0 to 25.
+constexpr int drive_of_letter(char letter)
+{
+    return ascii_upper(letter) - 'A';
+}
+
+constexpr char letter_of_drive(int drive)
+{
+    return static_cast<char>('A' + drive);
+}
 // The current folder where it is on no drive: on Windows, a folder of a
 // network share (\\server\share), which has no letter.
 constexpr int no_drive = -1;

@@ -214,12 +214,9 @@ int open_regular(const std::string& path, int* error)
 // a drive other than A.
 bool drive_path(const char* name, std::string& path)
 {
-    if (has_drive_prefix(name)) {
-        if (ascii_upper(name[0]) != 'A')
-            return false;
-        name += 2;
-    }
-    path = with_slashes(name);
+    if (has_drive_prefix(name) && drive_of_letter(name[0]) != only_drive)
+        return false;
+    path = with_slashes(name + drive_prefix_length(name));
     return !path.empty();
 }
 
@@ -254,6 +251,7 @@ int file_open(const char* name, int* error)
     std::string path;
     if (!drive_path(name, path))
         return no_file;
+    // The host's path: its drive prefix gone, '/' its one separator.
     size_t name_start = path.rfind('/') + 1;
     std::string file_name = path.substr(name_start);
     if (file_name.empty())

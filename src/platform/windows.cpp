@@ -128,7 +128,7 @@ void list_regular_files(int drive, const std::string& directory, FoundFile found
     if (!own_root && drive != no_drive) {
         if (drive < 0 || drive >= drive_count)
             return;
-        pattern = {static_cast<char>('A' + drive), ':'};
+        pattern = {letter_of_drive(drive), ':'};
     }
     pattern += directory;
     pattern += "*";

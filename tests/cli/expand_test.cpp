@@ -186,6 +186,13 @@ TEST(MatchExclusion, Table)
         {"*.LBR", "ZCPR3.3.LBR", 0, true},
         {"ZCPR3.*", "ZCPR3.3.LBR", 0, false},
         {"ZCPR3.3.*", "ZCPR3.3.LBR", 0, true},
+        // What the same pattern finds: the search splits it at its first '.'
+        // and stops at the next.
+        {"ONE.LBR.*", "ONE.LBR", 0, true},
+        {"ONE.LBR.*", "ONE.LBR.OLD", 0, true},
+        {"ONE.L*.X", "ONE.LBR", 0, true},
+        {"ONE.LBR.OLD", "ONE.LBR.OLD", 0, true},
+        {"TWO.LBR.*", "ONE.LBR", 0, false},
         {"*", "", 0, true},
         {"", "", 0, true},
         // Directory parts must be equal, '/' and '\' alike, letters in

@@ -34,7 +34,7 @@ TEST(CompleteName, Table)
         {"", ".LBR", true},
     };
     for (const Case& c : cases) {
-        std::string name = complete_name(c.word);
+        std::string name = upper_completed_name(c.word);
         EXPECT_EQ(name, c.name) << c.word;
         EXPECT_EQ(has_library_type(name), c.accepted) << c.word;
     }
@@ -43,11 +43,11 @@ TEST(CompleteName, Table)
 TEST(CompleteName, LongWordsAreKeptWhole)
 {
     std::string word(4000, 'x');
-    EXPECT_EQ(complete_name(word), std::string(4000, 'X') + ".LBR");
+    EXPECT_EQ(upper_completed_name(word), std::string(4000, 'X') + ".LBR");
     // Positions past 16 bits count in full: the '.' at 70,000 is in the
     // directory part, not in the file name.
     std::string directory(70000, 'd');
-    EXPECT_EQ(complete_name(directory + ".d/x"), std::string(70000, 'D') + ".D/X.LBR");
+    EXPECT_EQ(upper_completed_name(directory + ".d/x"), std::string(70000, 'D') + ".D/X.LBR");
     EXPECT_TRUE(has_library_type(std::string(70000, 'D') + "/X.LBR.OLD"));
     EXPECT_TRUE(has_library_type(std::string(70000, 'D') + "/ZCPR3.3.LBR"));
     // The file's first '.' is the one after the folder's, past 16 bits.

@@ -135,6 +135,13 @@ TEST(Expansion, AnExclusionRemovesWhatItsPatternFinds)
         SCOPED_TRACE(join(c.words));
         expect_run(vokt(dir, c.words), c.out, 0);
     }
+    // ONE.LBR.* finds ONE.LBR (a search stops at the second '.'), so
+    // !ONE.LBR.* removes it; ONE.LBR.OLD, split at its last '.', too.
+    TempDir two_dots;
+    for (const char* name : {"ONE.LBR", "ONE.LBR.OLD", "TWO.LBR"})
+        write_file(two_dots / name, small_library());
+    expect_run(vokt(two_dots, {"ONE.LBR.*"}), listings({"ONE.LBR"}), 0);
+    expect_run(vokt(two_dots, {"ONE.LBR", "ONE.LBR.OLD", "TWO", "!ONE.LBR.*"}), listings({"TWO.LBR"}), 0);
 }
 
 TEST(Expansion, AWildcardMatching129LibrariesIsTooMany)
