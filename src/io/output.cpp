@@ -43,7 +43,6 @@ char* make_room(size_t length)
 
 void put_large(const char* bytes, size_t length)
 {
-    drain();
     write_out(bytes, length);
 }
 

@@ -56,7 +56,8 @@ extern bool terminal;
 // Writes out what is buffered and returns the cursor when `length` bytes
 // fit the empty buffer, or nullptr.
 [[gnu::cold]] char* make_room(size_t length);
-// Writes bytes that do not fit the buffer, after what is buffered.
+// Writes bytes that do not fit the buffer; called with the buffer empty
+// (make_room has written it out).
 [[gnu::cold]] void put_large(const char* bytes, size_t length);
 
 // An argument as the fields take it: text as a view, numbers as they are.
@@ -69,8 +70,10 @@ inline auto prepare(const T& argument)
         return argument;
 }
 
+// The room that an argument's own bytes take beyond its field's reserve:
+// a text's length; nothing for a number, whose room the reserve holds.
 template <class T>
-inline size_t text_length(const T& value)
+inline size_t text_room(const T& value)
 {
     if constexpr (std::is_same_v<T, std::string_view>)
         return value.size();
@@ -253,7 +256,7 @@ inline void out_printf(const Args&... args)
                   "a call without texts fits the output buffer");
     auto values = std::make_tuple(output::prepare(args)...);
     size_t reserve =
-        std::apply([](const auto&... value) { return (format.reserve + ... + output::text_length(value)); }, values);
+        std::apply([](const auto&... value) { return (format.reserve + ... + output::text_room(value)); }, values);
     char* out = output::cursor;
     if (reserve > static_cast<size_t>(output::buffer_end - out)) [[unlikely]] {
         out = output::make_room(reserve);

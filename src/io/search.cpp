@@ -108,9 +108,7 @@ void set_transfer_area(unsigned char* area)
     transfer_area = area;
 }
 
-// The folder is read once, its matches kept as they come. (Counting them
-// first, to make the list once at its size, bought nothing: in DOS's
-// 64 KB the run's other lists reach their limit first, at 1,024 names.)
+// The folder is read once, its matches kept as they come.
 bool search_first(const unsigned char* fcb, const std::string& directory)
 {
     matches.clear();

@@ -29,8 +29,8 @@ constexpr int cells_per_line = 4;
         line_ended = false;
         sector_total += entry.length;
         std::string_view text(name, entry_name_to_text(entry.name, entry.filetype, name));
-        // %4u: a length is unsigned, and one of 32768 sectors or more must
-        // not show as a negative number, as it did under %4d.
+        // %4u: a length is unsigned, so that one of 32768 sectors or more
+        // shows as its number.
         out_printf<"%-12s %4u  ">(i == 0 ? directory_label : text, entry.length);
         if (--cells_to_come == 0) {
             cells_to_come = cells_per_line;

@@ -51,8 +51,9 @@ constexpr size_t slots = data_in_one_segment ? 256 : 2048;
 extern DateStamp table[slots];
 
 // A day's slot is its number modulo the table's size: days less than
-// `slots` apart (5.6 years natively), as the days of a library's stamps
-// are, never share one.
+// `slots` apart (5.6 years natively) never share one. Days further apart,
+// such as a 1985 creation date beside a 2020 update, take turns in their
+// slot, each made again when the other has had it.
 inline DateStamp& slot(uint16_t day_number)
 {
     return table[day_number % slots];

@@ -113,7 +113,7 @@ void expect_room_holds(Args... widest)
 {
     char text[1024];
     int written = std::snprintf(text, sizeof text, F.text, widest...);
-    size_t strings = (size_t{0} + ... + output::text_length(output::prepare(widest)));
+    size_t strings = (size_t{0} + ... + output::text_room(output::prepare(widest)));
     EXPECT_GE(formats::format_of<F>.reserve + strings, static_cast<size_t>(written)) << F.text;
 }
 
