@@ -85,31 +85,27 @@ struct Fields {
     std::string_view type;
 };
 
-// The file name of a pattern, split as the search splits it: at its first
-// '.', its type running to the next '.', after which nothing counts. The
-// search and the exclusions share it, so that an exclusion removes what
-// the same pattern finds (ONE.LBR.* finds ONE.LBR).
-Fields pattern_fields(std::string_view pattern)
+// The file name of a name split into name and type: at the first '.' of
+// the file name (type_dot), as the search splits a pattern, its type then
+// ending at the next '.' (what follows does not count); or at its last '.',
+// as the exclusions split a name, which may hold several (ONE.LBR.OLD has
+// the type OLD). The search and the exclusions share it, so that an
+// exclusion removes what the same pattern finds (ONE.LBR.* finds ONE.LBR).
+Fields split_file_name(std::string_view name, bool at_first)
 {
-    size_t start = file_name_start(pattern);
-    size_t dot = type_dot(pattern);
-    if (dot == std::string_view::npos)
-        return {pattern.substr(start), {}};
-    std::string_view type = pattern.substr(dot + 1);
-    return {pattern.substr(start, dot - start), type.substr(0, type.find('.'))};
+    size_t start = file_name_start(name);
+    size_t dot = at_first ? type_dot(name) : name.rfind('.');
+    if (dot == std::string_view::npos || dot < start)
+        return {{name.data() + start, name.size() - start}, {}};
+    size_t end = at_first ? name.find('.', dot + 1) : std::string_view::npos;
+    if (end == std::string_view::npos)
+        end = name.size();
+    return {{name.data() + start, dot - start}, {name.data() + dot + 1, end - dot - 1}};
 }
 
-// The file name of a name that an exclusion is matched against, split at
-// its last '.': a typed name may hold several, and its type is the text
-// after the last (ONE.LBR.OLD has the type OLD). The exclusion's own rule,
-// which matches names of any shape, and not only the search's 8.3 ones.
-Fields name_fields(std::string_view name)
+bool fields_match(Fields wanted, Fields given)
 {
-    std::string_view file_name = name.substr(file_name_start(name));
-    size_t dot = file_name.rfind('.');
-    if (dot == std::string_view::npos)
-        return {file_name, {}};
-    return {file_name.substr(0, dot), file_name.substr(dot + 1)};
+    return field_matches(wanted.name, given.name) && field_matches(wanted.type, given.type);
 }
 
 void expand_wildcard(const std::string& word, int start_drive, std::vector<std::string>& expanded)
@@ -188,7 +184,7 @@ bool build_fcb(const std::string& pattern, unsigned char* fcb)
     } else {
         drive = current_drive();
     }
-    Fields fields = pattern_fields(pattern);
+    Fields fields = split_file_name(pattern, true);
     if (!fill_fcb_field(fields.name, fcb + fcb_name, dos_name_size)
         || !fill_fcb_field(fields.type, fcb + fcb_type, dos_type_size))
         return false;
@@ -227,13 +223,11 @@ bool match_exclusion(const std::string& pattern, const std::string& name, int st
     // What the same pattern finds, of a name that a search can find (ONE.LBR.*
     // finds ONE.LBR); and what it matches split as the name is, whatever
     // the name (ZCPR3.3.* matches ZCPR3.3.LBR).
-    Fields given = name_fields(name);
-    auto matches = [&](Fields wanted) {
-        return field_matches(wanted.name, given.name) && field_matches(wanted.type, given.type);
-    };
+    Fields given = split_file_name(name, false);
     ShortName short_form;
-    bool findable = to_short_name(name.c_str() + file_name_start(name), short_form);
-    return (findable && matches(pattern_fields(pattern))) || matches(name_fields(pattern));
+    bool findable = to_short_name(given.name.data(), short_form);
+    return (findable && fields_match(split_file_name(pattern, true), given))
+           || fields_match(split_file_name(pattern, false), given);
 }
 
 void expand_arguments(std::vector<std::string>& words)

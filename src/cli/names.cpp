@@ -29,6 +29,20 @@ void print_too_many_message(size_t count)
 
 } // namespace
 
+size_t file_name_start(std::string_view name)
+{
+    size_t start = drive_prefix_length(name);
+    size_t separator = name.find_last_of("/\\");
+    if (separator != std::string_view::npos && separator + 1 > start)
+        start = separator + 1;
+    return start;
+}
+
+size_t type_dot(std::string_view name)
+{
+    return name.find('.', file_name_start(name));
+}
+
 std::string complete_as_typed(const std::string& word)
 {
     std::string name = word;

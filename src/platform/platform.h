@@ -36,8 +36,8 @@ inline std::string ascii_upper(std::string text)
     return text;
 }
 
-// The parts of a name: a drive prefix, a directory part, the file name, and
-// in the file name a type from its first '.'. Each is read here alone.
+// The parts of a name: a drive prefix here, the directory part, the file
+// name and its type in cli/names.h.
 
 // A text has a drive prefix when its second character is ':'; its first
 // character is then the drive letter.
@@ -57,23 +57,6 @@ constexpr bool is_path_separator(char c)
     return c == '/' || c == '\\';
 }
 
-// Where the file name begins: after the drive prefix and the directory
-// part, which runs to the last '/' or '\\'.
-inline size_t file_name_start(std::string_view name)
-{
-    size_t start = drive_prefix_length(name);
-    size_t separator = name.find_last_of("/\\");
-    if (separator != std::string_view::npos && separator + 1 > start)
-        start = separator + 1;
-    return start;
-}
-
-// Where the type of the file name begins: its first '.'; npos where it
-// has none.
-inline size_t type_dot(std::string_view name)
-{
-    return name.find('.', file_name_start(name));
-}
 
 // Windows begins some paths with a prefix of its own, \\?\ or \\.\,
 // whose '?' is no wildcard; the length of that prefix, 0 for any other path

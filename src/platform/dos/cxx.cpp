@@ -10,7 +10,6 @@
 
 #include "platform/dos/errors.h"
 #include "platform/dos/tail.h"
-#include "platform/platform.h"
 
 extern "C" char dos_command_tail[128];
 extern "C" uint16_t dos_psp;
@@ -59,11 +58,13 @@ const char* environment_value(const char* name)
     return nullptr;
 }
 
+// Written by DOS itself (function 40h, standard error), with the CR LF of
+// a text stream: the runtime stands below the system layer.
 [[noreturn]] void refuse_cut_line()
 {
-    static const char text[] = "vokt: the command line fills all 126 characters that DOS passes, and may have been cut\n";
-    int error = 0;
-    write_stream(2, text, sizeof text - 1, &error);
+    static const char text[] = "vokt: the command line fills all 126 characters that DOS passes, and may have been cut\r\n";
+    uint16_t ax = 0x4000;
+    asm volatile("int $0x21" : "+a"(ax) : "b"(uint16_t{2}), "c"(uint16_t{sizeof text - 1}), "d"(text) : "memory", "cc");
     std::exit(1);
 }
 

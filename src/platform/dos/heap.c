@@ -4,7 +4,6 @@
 #include "heap.h"
 
 #include <stdint.h>
-#include <string.h>
 
 enum { in_use = 1, header_size = 4 };
 /* The largest block: more than this cannot be had in a segment of 64 KB. */
@@ -68,8 +67,9 @@ void* heap_take_zeroed(size_t count, size_t size)
 {
     if (size != 0 && count > largest_block / size)
         return NULL;
-    void* memory = heap_take(count * size);
+    char* memory = heap_take(count * size);
     if (memory != NULL)
-        memset(memory, 0, count * size);
+        for (size_t i = 0; i < count * size; ++i)
+            memory[i] = 0;
     return memory;
 }

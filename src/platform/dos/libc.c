@@ -79,15 +79,16 @@ char* strchr(const char* text, int c)
     }
 }
 
-/* The heap, in heap.c, lies between .bss and the stack. */
+/* The heap, in heap.c, lies between .bss and the stack, whose size the
+ * linker script gives (the address of __stack_size is its value). */
 extern char __bss_end[];
-enum { stack_size = 4 * 1024 };
+extern char __stack_size[];
 
 static void heap_ready(void)
 {
     static int ready;
     if (!ready) {
-        heap_init(__bss_end, (char*)(uintptr_t)(dos_memory_top - stack_size));
+        heap_init(__bss_end, (char*)(uintptr_t)(dos_memory_top - (uintptr_t)__stack_size));
         ready = 1;
     }
 }

@@ -64,7 +64,7 @@ SECTIONS
   /* Each segment is 64 KB. The code must fit its own; the data segment
    * must hold the data and .bss, the least heap that a run of one library
    * needs (the name table, the directory of 8 KB, the output buffer is in
-   * .bss) and the stack of libc.c. */
+   * .bss) and the stack, whose size libc.c takes from __stack_size. */
   __least_heap = 16 * 1024;
   __stack_size = 4 * 1024;
   ASSERT(SIZEOF(.text) <= 0x10000, "VOKT.EXE: the code is larger than its segment of 64 KB")
