@@ -6,7 +6,7 @@
 if(WIN32)
   # The program and the texts beside it in the ZIP's one folder, with CR LF
   # line ends for any editor.
-  find_program(VOKT_GROFF groff REQUIRED)
+  find_program(VOKT_GROFF groff REQUIRED)  # for cmake/manual-text.cmake
   set(windows_texts ${CMAKE_BINARY_DIR}/README.txt ${CMAKE_BINARY_DIR}/LICENSE.txt ${CMAKE_BINARY_DIR}/vokt.txt)
   add_custom_command(
     OUTPUT ${windows_texts}
@@ -14,11 +14,10 @@ if(WIN32)
             -P ${CMAKE_SOURCE_DIR}/cmake/crlf.cmake
     COMMAND ${CMAKE_COMMAND} -DINPUT=${CMAKE_SOURCE_DIR}/LICENSE -DOUTPUT=${CMAKE_BINARY_DIR}/LICENSE.txt
             -P ${CMAKE_SOURCE_DIR}/cmake/crlf.cmake
-    COMMAND ${VOKT_GROFF} -man -Tascii -P-c -P-b -P-u -P-o ${CMAKE_SOURCE_DIR}/doc/vokt.1
-            > ${CMAKE_BINARY_DIR}/vokt.1.txt
-    COMMAND ${CMAKE_COMMAND} -DINPUT=${CMAKE_BINARY_DIR}/vokt.1.txt -DOUTPUT=${CMAKE_BINARY_DIR}/vokt.txt
-            -DPREFIX=${CMAKE_SOURCE_DIR}/doc/vokt-windows-note.txt -P ${CMAKE_SOURCE_DIR}/cmake/crlf.cmake
+    COMMAND ${CMAKE_COMMAND} -DOUTPUT=${CMAKE_BINARY_DIR}/vokt.txt
+            -DPREFIX=${CMAKE_SOURCE_DIR}/doc/vokt-windows-note.txt -P ${CMAKE_SOURCE_DIR}/cmake/manual-text.cmake
     DEPENDS doc/README-windows.txt LICENSE doc/vokt.1 doc/vokt-windows-note.txt cmake/crlf.cmake
+            cmake/manual-text.cmake
     COMMENT "Texts of the Windows package")
   add_custom_target(vokt_windows_texts ALL DEPENDS ${windows_texts})
   install(TARGETS vokt RUNTIME DESTINATION .)
