@@ -65,6 +65,8 @@ TEST(BuildFcb, Table)
         {"PROG?.LBR", 1, "PROG?   ", "LBR"},
         {"*", 1, "????????", "   "},
         {"A.B.*", 1, "A       ", "B  "},
+        // The type ends at the next '.', even right after the first.
+        {"A..B", 1, "A       ", "   "},
         {"A.LBRX", 1, "A       ", "LBR"},
         // After an overlong name part, with and without a drive prefix.
         {"O*E.*", 1, "O???????", "???"},
@@ -195,6 +197,9 @@ TEST(MatchExclusion, Table)
         {"TWO.LBR.*", "ONE.LBR", 0, false},
         {"*", "", 0, true},
         {"", "", 0, true},
+        // A file name that begins with its '.': an empty name and a type.
+        {"*.LBR", ".LBR", 0, true},
+        {"*.LBR", "sub/.LBR", 0, false},
         // Directory parts must be equal, '/' and '\' alike, letters in
         // either case; wildcards there are plain text.
         {"X.LBR", "sub/X.LBR", 0, false},
@@ -225,6 +230,10 @@ TEST(MatchExclusion, NamesBeyondSixteenBits)
     EXPECT_FALSE(match_exclusion(directory + "/X.LBR", directory + "e/X.LBR", 0));
     EXPECT_TRUE(match_exclusion(name + ".LBR", name + ".LBR", 0));
     EXPECT_FALSE(match_exclusion(name + ".LBR", name + "N.LBR", 0));
+    // A '*' in a directory part is plain text there, and no wildcard of the
+    // file name: the file names still differ.
+    std::string starred = std::string(10000, 'D') + "*" + std::string(60000, 'D');
+    EXPECT_FALSE(match_exclusion(starred + "/A.LBR", starred + "/B.LBR", 0));
 }
 
 // Expands the words with drive A current and the drives holding the given
