@@ -92,7 +92,7 @@ def read_dos(image, dos_path):
     return result.stdout if result.returncode == 0 else None
 
 
-def boot(work, floppy, disk_files, floppy_files, lines, version=None):
+def boot(work, floppy, disk_files, floppy_files, lines, version=None, time_limit=TIME_LIMIT):
     """Boots FreeDOS with the batch `lines` as AUTOEXEC.BAT; returns the
     image of C: to read the results from and what the console received, or
     (None, None) when the machine did not end in time."""
@@ -120,7 +120,7 @@ def boot(work, floppy, disk_files, floppy_files, lines, version=None):
          "-boot", "a", "-monitor", f"unix:{monitor},server,nowait", "-serial", f"file:{console}"],
         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     try:
-        status = qemu.wait(TIME_LIMIT)
+        status = qemu.wait(time_limit)
     except subprocess.TimeoutExpired:
         screen = os.path.join(work, f"screen-{version or 'default'}.ppm")
         try:
@@ -132,7 +132,7 @@ def boot(work, floppy, disk_files, floppy_files, lines, version=None):
             pass
         qemu.kill()
         qemu.wait()
-        print(f"  FAIL the machine did not end within {TIME_LIMIT} s; its screen: {screen}")
+        print(f"  FAIL the machine did not end within {time_limit} s; its screen: {screen}")
         failures.append(f"time limit ({version or 'DOS 7.10'})")
         return None, None
     if status != QEMU_EXIT_STATUS:
@@ -208,6 +208,7 @@ def main():
     parser.add_argument("--corpus")
     parser.add_argument("--work", help="the folder for the images and screens (kept)")
     parser.add_argument("--library", action="append", default=[], help="NAME=FILE: a library of the examples")
+    parser.add_argument("--time-limit", type=int, default=TIME_LIMIT, help="seconds for each boot")
     args = parser.parse_args()
     args.host = os.path.abspath(args.host)
     work = args.work or tempfile.mkdtemp(prefix="vokt-freedos-")
@@ -254,7 +255,7 @@ def main():
     words_rows = [(words, rows.add("VOKT " + words)) for words in
                   ["ODD\\6502DASMXYZ", "ODD\\6502DASMXYZ.LBRX", "ODD\\NOTLIB", "NUL", "con.lbr", "B:X", "B:*.LBR",
                    "ONE", "A:*.LBR", "ONE"]]
-    image, console = boot(work, args.floppy, disk_files, libraries, rows.lines)
+    image, console = boot(work, args.floppy, disk_files, libraries, rows.lines, time_limit=args.time_limit)
     if image:
         for example, row, words in example_rows:
             check(f"README: {example}", rows.result(image, row), host_example(args.host, mirror, words))
@@ -292,7 +293,7 @@ def main():
     rows = Rows()
     dos2 = [(words, rows.add("VOKT " + words)) for words in ["B:X", "ONE", "B:*.LBR", "ONE"]]
     rows.lines += ["ECHO [EMPTY]", "VOKT B:X > NUL", "ECHO [/EMPTY]"]
-    image, console = boot(work, args.floppy, disk_files, libraries, rows.lines, "2.0")
+    image, console = boot(work, args.floppy, disk_files, libraries, rows.lines, "2.0", args.time_limit)
     if image:
         for words, row in dos2:
             check(f"VOKT {words}", rows.result(image, row),
@@ -305,13 +306,15 @@ def main():
     print("== FreeDOS as DOS 1.10 (VERSION=1.10)")
     rows = Rows()
     dos1 = rows.add("VOKT ONE")
-    image, console = boot(work, args.floppy, disk_files, libraries, rows.lines, "1.10")
+    image, console = boot(work, args.floppy, disk_files, libraries, rows.lines, "1.10", args.time_limit)
     if image:
         # DOS 1 has no exit status: the refusal ends through INT 20h.
         check("VOKT ONE: the refusal", rows.result(image, dos1), (b"vokt: needs MS-DOS 2.0 or later.\r\n", "0"))
 
     print(f"FreeDOS suite: {len(failures)} failed, {time.monotonic() - started:.1f} s")
-    if not args.work:
+    if failures:
+        print(f"the images, consoles and screens are kept in {work}")
+    elif not args.work:
         shutil.rmtree(work, ignore_errors=True)
     return 1 if failures else 0
 
