@@ -13,8 +13,8 @@ DirectoryEntry decode_entry(const uint8_t* bytes)
 {
     DirectoryEntry entry;
     entry.status = bytes[entry_status];
-    std::memcpy(entry.name, bytes + entry_name, dos_name_size);
-    std::memcpy(entry.filetype, bytes + entry_filetype, dos_type_size);
+    std::memcpy(entry.name, bytes + entry_name, sizeof entry.name);
+    std::memcpy(entry.filetype, bytes + entry_filetype, sizeof entry.filetype);
     entry.index = read_word(bytes + entry_index);
     entry.length = read_word(bytes + entry_length);
     entry.crc = read_word(bytes + entry_crc);

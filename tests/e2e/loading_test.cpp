@@ -51,6 +51,8 @@ TEST(Loading, EveryFailureHasItsMessageAndStopsTheRun)
         {"letter in type", letter_in_type + std::string(96, '\0'), "%s is not a Library.\n"},
         {"NUL in type", nul_in_type + std::string(96, '\0'), "%s is not a Library.\n"},
         {"index 1", entry_zero(1, 0, "", 1) + std::string(96, '\0'), "%s is not a Library.\n"},
+        // Both bytes of the index count: 256 has a low byte of 0.
+        {"index 256", entry_zero(1, 0, "", 256) + std::string(96, '\0'), "%s is not a Library.\n"},
         {"length 0", entry_zero(0) + std::string(96, '\0'), "Directory error: is %s an LBR file?\n"},
         {"length 0 and bad entry", entry_zero(0, 0x01), "%s is not a Library.\n"},
         {"length 1 in 100 bytes", entry_zero(1) + std::string(68, '\0'),
