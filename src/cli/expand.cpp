@@ -12,7 +12,7 @@ constexpr char all_files[] = "*.*";
 
 bool is_exclusion(const std::string& word)
 {
-    return !word.empty() && word[0] == '!';
+    return word.starts_with('!');
 }
 
 // Copies the characters of a name or a type into `field`, blank-filled,
