@@ -67,6 +67,9 @@ TEST(BuildFcb, Table)
         {"A.B.*", 1, "A       ", "B  "},
         // The type ends at the next '.', even right after the first.
         {"A..B", 1, "A       ", "   "},
+        // Upper-cased before the top bit is cleared: a lower-case letter
+        // with the top bit set stays lower-case.
+        {"\xE1*.LBR", 1, "a???????", "LBR"},
         {"A.LBRX", 1, "A       ", "LBR"},
         // After an overlong name part, with and without a drive prefix.
         {"O*E.*", 1, "O???????", "???"},
@@ -214,8 +217,16 @@ TEST(MatchExclusion, Table)
         {"A:sub/*.LBR", "sub/X.LBR", 0, true},
         {"sub/*.LBR", "A:sub/X.LBR", 0, true},
         {"sub/*.LBR", "B:sub/X.LBR", 0, false},
-        // A separator matches a separator only.
+        // A separator matches a separator only, on either side.
         {"a/b/X.LBR", "ab//X.LBR", 0, false},
+        {"ab-/X.LBR", "ab//X.LBR", 0, false},
+        {"ab//X.LBR", "ab-/X.LBR", 0, false},
+        // A letter with its top bit set is no other letter.
+        {"\xC1.LBR", "A.LBR", 0, false},
+        {"A.LBR", "\xC1.LBR", 0, false},
+        // A '.' in the directory part begins no type.
+        {"sub.d/X", "sub.d/X", 0, true},
+        {"sub.d/*", "sub.d/X", 0, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(match_exclusion(c.pattern, c.name, c.start_drive), c.match)
@@ -273,6 +284,9 @@ TEST(ExpandArguments, EdgeCases)
         {"!*.LBR !*.TXT", ""},
         {"one *.LBR one", "one ONE.LBR THREE.LBR TWO.LBR one"},
         {"B:?.LBR ??O.LBR", "B:X.LBR B:Y.LBR TWO.LBR"},
+        // A drive letter with its top bit set names no drive, though the
+        // bit cleared would be a letter.
+        {"\xC2:*.LBR", ""},
     };
     for (const Case& c : cases)
         expect_expansion({{"ONE.LBR", "README.TXT", "TWO.LBR", "THREE.LBR"}, {"X.LBR", "Y.LBR"}}, c.words,
