@@ -197,6 +197,10 @@ TEST(MatchExclusion, Table)
         {"ONE.LBR.*", "ONE.LBR.OLD", 0, true},
         {"ONE.L*.X", "ONE.LBR", 0, true},
         {"ONE.LBR.OLD", "ONE.LBR.OLD", 0, true},
+        // The search's split only for a name that a search can find: not
+        // ...one, nor ".", which have no short form.
+        {"*.one.", "...one", 0, false},
+        {"..", ".", 0, false},
         {"TWO.LBR.*", "ONE.LBR", 0, false},
         {"*", "", 0, true},
         {"", "", 0, true},
