@@ -49,16 +49,16 @@ constexpr uint16_t is_console = 0x0003;  // standard input or output
 // A count of bytes that one call moves: CX is 16 bits.
 constexpr size_t max_transfer = 0x8000;
 
-// The device information of a handle; false with DOS's error in AX.
-bool device_info(int handle, uint16_t& info, Registers& r)
+// The device information of a handle into `info`; 0, or DOS's error.
+uint16_t device_info(int handle, uint16_t& info)
 {
-    r = {};
+    Registers r;
     r.ax = device_information;
     r.bx = static_cast<uint16_t>(handle);
     if (!dos(r))
-        return false;
+        return r.ax;
     info = r.dx;
-    return true;
+    return 0;
 }
 
 // The <cerrno> cause of a failed open: 0 where the file or its path is
@@ -140,9 +140,9 @@ int file_open(const char* name, int* error)
     }
     int handle = r.ax;
     uint16_t info = 0;
-    bool known = device_info(handle, info, r);
-    if (!known || (info & is_device) != 0) {
-        *error = known ? 0 : errno_of_dos_error(r.ax);
+    uint16_t failure = device_info(handle, info);
+    if (failure != 0 || (info & is_device) != 0) {
+        *error = failure != 0 ? errno_of_dos_error(failure) : 0;
         file_close(handle);
         return no_file;
     }
@@ -252,8 +252,7 @@ size_t write_some(int stream, const char* bytes, size_t length, int* error)
 bool stream_is_terminal(int stream)
 {
     uint16_t info = 0;
-    Registers r;
-    return device_info(stream, info, r) && (info & is_device) != 0 && (info & is_console) != 0;
+    return device_info(stream, info) == 0 && (info & is_device) != 0 && (info & is_console) != 0;
 }
 
 // The start-up has noted the user's drive, which the runtime's exit and
