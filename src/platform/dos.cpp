@@ -41,6 +41,10 @@ constexpr uint16_t set_drive = 0x0E00;
 constexpr uint16_t set_transfer_address = 0x1A00;
 constexpr uint16_t find_first = 0x4E00;
 constexpr uint16_t find_next = 0x4F00;
+constexpr uint16_t get_attributes = 0x4300;
+
+// The attribute of a folder that function 4300h gives in CX.
+constexpr uint16_t is_folder = 0x0010;
 
 // Bits of the device information that IOCTL gives.
 constexpr uint16_t is_device = 0x0080;
@@ -61,11 +65,19 @@ uint16_t device_info(int handle, uint16_t& info)
     return 0;
 }
 
-// The <cerrno> cause of a failed open: 0 where the file or its path is
-// not there.
-int open_error(uint16_t code)
+// The <cerrno> cause of a failed open of `name`: 0 where the file or its
+// path is not there, or where the name is a folder's, which DOS refuses to
+// open as access denied.
+int open_error(const char* name, uint16_t code)
 {
     int error = errno_of_dos_error(code);
+    if (error == EACCES) {
+        Registers r;
+        r.ax = get_attributes;
+        r.dx = offset_of(name);
+        if (dos(r) && (r.cx & is_folder) != 0)
+            return 0;
+    }
     return error == ENOENT ? 0 : error;
 }
 
@@ -135,7 +147,7 @@ int file_open(const char* name, int* error)
     r.ax = open_for_reading;
     r.dx = offset_of(name);
     if (!dos(r)) {
-        *error = open_error(r.ax);
+        *error = open_error(name, r.ax);
         return no_file;
     }
     int handle = r.ax;

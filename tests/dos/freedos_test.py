@@ -224,7 +224,8 @@ def main():
     # C: and the host's mirror of it hold the same files; A: holds the
     # examples' libraries too, for the examples that name drive A.
     example_files = {name: data for name, data in libraries.items()}
-    odd_files = {"ODD\\NOTLIB.LBR": b"This is no library.\r\n" * 4, "ODD\\6502DASM.LBR": libraries["ONE.LBR"]}
+    odd_files = {"ODD\\NOTLIB.LBR": b"This is no library.\r\n" * 4, "ODD\\6502DASM.LBR": libraries["ONE.LBR"],
+                 "FOLDER.LBR\\INSIDE.TXT": b"A folder named like a library.\r\n"}
     corpus_files = {f"CORPUS\\C{i:02}.LBR": open(os.path.join(args.corpus, name), "rb").read()
                     for i, name in enumerate(corpus, 1)}
     disk_files = dict({"BIN\\VOKT.EXE": exe, "ERRTEST.BAT": errorlevel_batch.encode()}, **example_files, **odd_files,
@@ -250,8 +251,10 @@ def main():
     rows.lines += ["CD \\CORPUS", catalog, "CD \\"]
     rows.lines += ["ECHO [GOOD]", "CALL C:\\ERRTEST.BAT ONE", "ECHO [/GOOD]", "COPY LIST.TXT C:\\OUT\\LIST1.TXT > NUL"]
     rows.lines += ["ECHO [BAD]", "CALL C:\\ERRTEST.BAT MISSING", "ECHO [/BAD]", "COPY LIST.TXT C:\\OUT\\LIST2.TXT > NUL"]
-    # The console: no "Abort, Retry, Fail?" for the empty drive.
+    # The console: no "Abort, Retry, Fail?" for the empty drive; no cause
+    # for a folder named like a library, which is no file.
     rows.lines += ["ECHO [EMPTY]", "VOKT B:X > NUL", "ECHO [/EMPTY]"]
+    rows.lines += ["ECHO [FOLDER]", "VOKT FOLDER > NUL", "ECHO [/FOLDER]"]
     words_rows = [(words, rows.add("VOKT " + words)) for words in
                   ["ODD\\6502DASMXYZ", "ODD\\6502DASMXYZ.LBRX", "ODD\\NOTLIB", "NUL", "con.lbr", "B:X", "B:*.LBR",
                    "ONE", "A:*.LBR", "ONE"]]
@@ -288,6 +291,8 @@ def main():
         # FreeDOS gives an open that its critical error handler failed as
         # "path not found" (3), which names no other cause.
         check("VOKT B:X: no prompt on the console, nor anything else", console_part(console, "EMPTY"), b"")
+        check("VOKT FOLDER: a folder named FOLDER.LBR says nothing on the console", console_part(console, "FOLDER"),
+              b"")
 
     print("== FreeDOS as DOS 2.0 (VERSION=2.0)")
     rows = Rows()
