@@ -23,7 +23,7 @@ constexpr size_t max_transfer = 0x40000000;
 
 bool is_regular_file(HANDLE file)
 {
-    BY_HANDLE_FILE_INFORMATION information;
+    BY_HANDLE_FILE_INFORMATION information{};
     return GetFileType(file) == FILE_TYPE_DISK && GetFileInformationByHandle(file, &information)
            && (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }

@@ -3,6 +3,11 @@
 // tests are skipped.
 #include <cctype>
 #include <filesystem>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "../e2e/drive_suite.h"
 
@@ -75,6 +80,21 @@ TEST_F(Wine, NamesOnDrivesAndInAnyCase)
 {
     for (const DriveRow& row : name_rows())
         expect_run(vokt_exe(split(row.words)), crlf(row.out), row.status);
+}
+
+// A pipe named like a library is no file of a disk, even while a writer
+// serves a library through it: it fails like a device.
+TEST_F(Wine, APipeIsNotALibrary)
+{
+    std::string pipe = *root / "A/PIPE.LBR";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    std::thread writer([] { run_program({"timeout", "20", "/bin/sh", "-c", "cat ONE.LBR >PIPE.LBR"}, *root / "A"); });
+    RunResult result = vokt_exe({"pipe", "one"});
+    // A writer still waiting for a reader is let go.
+    close(open(pipe.c_str(), O_RDONLY | O_NONBLOCK));
+    writer.join();
+    std::filesystem::remove(pipe);
+    expect_run(result, crlf(load_error("PIPE.LBR")), 1);
 }
 
 // A folder named like a library is no library either.
