@@ -1,0 +1,172 @@
+#!/usr/bin/python3
+"""VOKT.EXE's files under a DOS that fails them as no DOS here can be made to.
+
+Runs VOKT.EXE on the emulated core of start_test.py, as DOS 5.0 on an
+80386, with a command line of its own, under a DOS whose file calls answer
+as each row says: an open refused with an error code (a shared file, a
+handle table full, a critical error answered with Fail), a handle that
+IOCTL calls a device or fails on, reads that fail or give a few bytes at a
+time, writes that fail or write less than asked (a full disk). Each row's
+standard output, standard error and status are held against what they must
+be, byte for byte; the listing itself against the host's build on the same
+library, its lines ended in CR LF.
+
+Usage: calls_test.py VOKT.EXE HOST-VOKT LIBRARY
+"""
+import os
+import subprocess
+import sys
+import tempfile
+
+sys.dont_write_bytecode = True  # no cache of start_test beside the sources
+import start_test  # noqa: E402
+from start_test import Dos, r  # noqa: E402
+
+FILE_HANDLE = 5              # the first handle after the five standard ones
+NO_MORE_FILES = 18
+PREFIX = None                # the output: the part of the listing that DOS wrote
+
+
+class FileDos(Dos):
+    """The emulated DOS with one library file, X.LBR, in the current
+    folder, and the answers that a row gives for it."""
+
+    def __init__(self, image, word, row, library):
+        super().__init__(image, "80386", 5)
+        tail = b" " + word.encode()
+        self.uc.mem_write(start_test.linear(start_test.PSP, 0x80), bytes([len(tail)]) + tail + b"\r")
+        self.row = row
+        self.library = library
+        self.position = 0
+        self.open_handles = set()
+        self.errors = b""        # function 40h, handle 2
+        self.writes = 0
+
+    def answer(self, ax=None, carry=False, **registers):
+        if ax is not None:
+            self.uc.reg_write(r.UC_X86_REG_AX, ax)
+        for name, value in registers.items():
+            self.uc.reg_write(getattr(r, "UC_X86_REG_" + name.upper()), value)
+        self.set_carry(carry)
+
+    def interrupt(self, uc, number, _):
+        ax = self.reg(r.UC_X86_REG_AX)
+        ah, bx = ax >> 8, self.reg(r.UC_X86_REG_BX)
+        if number != 0x21 or self.ended is not None or ah not in (0x1A, 0x4E, 0x4F, 0x3D, 0x43, 0x3E, 0x3F, 0x40, 0x44):
+            return super().interrupt(uc, number, _)
+        row = self.row
+        if ah == 0x1A:
+            pass
+        elif ah in (0x4E, 0x4F):
+            self.answer(NO_MORE_FILES, carry=True)
+        elif ah == 0x3D:
+            if "open" in row:
+                self.answer(row["open"], carry=True)
+            else:
+                self.open_handles.add(FILE_HANDLE)
+                self.answer(FILE_HANDLE)
+        elif ah == 0x43:
+            self.answer(0, cx=row.get("attributes", 0x20))
+        elif ah == 0x3E:
+            if bx not in self.open_handles:
+                return self.fail("a close of handle %d, which is not open" % bx)
+            self.open_handles.remove(bx)
+            self.answer(0)
+        elif ah == 0x3F:
+            if bx not in self.open_handles:
+                return self.fail("a read of handle %d, which is not open" % bx)
+            if "read" in row:
+                return self.answer(row["read"], carry=True)
+            count = min(self.reg(r.UC_X86_REG_CX), row.get("read_at_most", 0x10000))
+            data = self.library[self.position:self.position + count]
+            uc.mem_write(start_test.linear(self.reg(r.UC_X86_REG_DS), self.reg(r.UC_X86_REG_DX)), data)
+            self.position += len(data)
+            self.answer(len(data))
+        elif ah == 0x44:
+            if bx == FILE_HANDLE and "ioctl" in row:
+                self.answer(row["ioctl"], carry=True)
+            else:
+                self.answer(0, dx=row.get("device", 0) if bx == FILE_HANDLE else 0)
+        elif ah == 0x40:
+            count = self.reg(r.UC_X86_REG_CX)
+            data = bytes(uc.mem_read(start_test.linear(self.reg(r.UC_X86_REG_DS), self.reg(r.UC_X86_REG_DX)), count))
+            if bx == 2:
+                self.errors += data
+                return self.answer(count)
+            if bx != 1:
+                return self.fail("a write to handle %d" % bx)
+            self.writes += 1
+            if self.writes > row.get("write_fails_at", self.writes) or self.writes > row.get("write_short_at",
+                                                                                             self.writes):
+                return self.fail("a write after the one that failed")
+            if self.writes == row.get("write_fails_at"):
+                return self.answer(row["write_error"], carry=True)
+            if self.writes == row.get("write_short_at"):
+                count -= 1
+            self.output += data[:count]
+            self.answer(count)
+
+
+def rows(listing, listing_of):
+    load_error = b"vokt: Error  X.LBR, invalid or not found\r\n"
+    cause = b"vokt: cannot read X.LBR: "
+    return [
+        ("an open refused: access denied", {"open": 5}, load_error, cause + b"Permission denied\r\n", 1),
+        ("a folder refused as access denied", {"open": 5, "attributes": 0x10}, load_error, b"", 1),
+        ("a file not found", {"open": 2}, load_error, b"", 1),
+        ("a path not found", {"open": 3}, load_error, b"", 1),
+        ("no handle left", {"open": 4}, load_error, cause + b"Too many open files\r\n", 1),
+        ("a critical error answered with Fail", {"open": 83}, load_error, cause + b"Input/output error\r\n", 1),
+        ("a device", {"device": 0x80}, load_error, b"", 1),
+        ("IOCTL fails on the handle", {"ioctl": 6}, load_error, cause + b"Bad file descriptor\r\n", 1),
+        ("a read fails", {"read": 5}, load_error, cause + b"Permission denied\r\n", 1),
+        ("reads of 7 bytes at a time", {"read_at_most": 7}, listing, b"", 0),
+        ("reads of 1 byte at a time", {"read_at_most": 1}, listing, b"", 0),
+        # Libraries shorter than their directories say, read 7 bytes at a time.
+        ("20 bytes of a library", {"cut": 20, "read_at_most": 7}, listing_of(20), b"", 1),
+        ("a directory cut short", {"cut": 200, "read_at_most": 7}, listing_of(200), b"", 1),
+        ("the members cut short", {"cut": 300, "read_at_most": 7}, listing_of(300), b"", 0),
+        # What DOS wrote stands, and nothing after it.
+        ("the disk fills at the first write", {"write_short_at": 1}, PREFIX,
+         b"vokt: cannot write standard output: No space left on device\r\n", 1),
+        ("a write fails at the second write", {"write_fails_at": 2, "write_error": 5}, PREFIX,
+         b"vokt: cannot write standard output: Permission denied\r\n", 1),
+    ]
+
+
+def main():
+    image = open(sys.argv[1], "rb").read()
+    library = open(sys.argv[3], "rb").read()
+
+    def listing_of(size):
+        with tempfile.TemporaryDirectory() as folder:
+            with open(os.path.join(folder, "X.LBR"), "wb") as f:
+                f.write(library[:size])
+            host = subprocess.run([os.path.abspath(sys.argv[2]), "x"], cwd=folder, stdout=subprocess.PIPE)
+        return host.stdout.replace(b"\n", b"\r\n")
+    listing = listing_of(len(library))
+    failed = 0
+    for name, row, out, err, status in rows(listing, listing_of):
+        dos = FileDos(image, "x", row, library[:row.get("cut", len(library))])
+        failure = dos.run(dos.entry)
+        problems = [failure] if failure is not None else []
+        if not problems:
+            if out is PREFIX and not (dos.output and listing.startswith(dos.output) and dos.output != listing):
+                problems.append("standard output %r, not a part of the listing" % dos.output)
+            elif out is not PREFIX and dos.output != out:
+                problems.append("standard output %r, not %r" % (dos.output, out))
+            if dos.errors != err:
+                problems.append("standard error %r, not %r" % (dos.errors, err))
+            if dos.ended != ("4Ch", status):
+                problems.append("it ended by %s, not with status %d" % (dos.ended, status))
+            if dos.open_handles:
+                problems.append("the library's handle was left open")
+        print("%s: %s" % (name, "; ".join(problems) if problems else "as it must"))
+        failed += bool(problems)
+    if failed:
+        print("%d rows went wrong" % failed)
+    sys.exit(1 if failed else 0)
+
+
+if __name__ == "__main__":
+    main()
