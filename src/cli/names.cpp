@@ -58,12 +58,12 @@ std::string upper_completed_name(const std::string& word)
 
 // The name check's own rule: the type from the first '.', or from the last
 // one too, so that ZCPR3.3.LBR, whose first '.' begins a type of "3", is a
-// library all the same.
+// library all the same. A completed name always has a '.' that begins its
+// type.
 bool has_library_type(const std::string& name)
 {
-    size_t first_dot = type_dot(name);
     auto begins_with_type = [&](size_t dot) { return name.compare(dot, 4, library_type) == 0; };
-    return first_dot != std::string::npos && (begins_with_type(first_dot) || begins_with_type(name.rfind('.')));
+    return begins_with_type(type_dot(name)) || begins_with_type(name.rfind('.'));
 }
 
 void make_shown_name(const std::string& typed, std::string& shown)
