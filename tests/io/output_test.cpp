@@ -105,6 +105,11 @@ static_assert(!formats<"%s", char>);
 static_assert(!formats<"%d">);
 static_assert(!formats<"%d", int, int>);
 static_assert(!formats<"%x", int>);
+// A flag after the width is no digit; an 'l' is only the start of "lu", and
+// a 'u' after another conversion is a literal.
+static_assert(!formats<"%5-d", int>);
+static_assert(!formats<"%ld", unsigned long>);
+static_assert(formats<"%du", int>);
 
 // The room that a call reserves in the buffer holds the widest text that it
 // can write: the widest number of each field, the literal runs and '%%'.
