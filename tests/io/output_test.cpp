@@ -110,6 +110,9 @@ static_assert(!formats<"%x", int>);
 static_assert(!formats<"%5-d", int>);
 static_assert(!formats<"%ld", unsigned long>);
 static_assert(formats<"%du", int>);
+// A format refused is refused whatever its arguments, none included.
+static_assert(!formats<"%x">);
+static_assert(!formats<"100%">);
 
 // The room that a call reserves in the buffer holds the widest text that it
 // can write: the widest number of each field, the literal runs and '%%'.
