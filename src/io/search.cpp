@@ -34,8 +34,7 @@ bool present_next()
 {
     if (next_match >= matches.size()) {
         // Done: the list's memory goes back for what the run does next.
-        matches.clear();
-        matches.shrink_to_fit();
+        matches = std::vector<ShortName>();
         next_match = 0;
     }
     if (transfer_area == nullptr || next_match >= matches.size())

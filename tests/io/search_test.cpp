@@ -1,0 +1,55 @@
+#include "io/search.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "memory_system.h"
+
+namespace {
+
+// A search of drive A for every name, its records taken in turn.
+std::vector<std::string> records_of_every_name(const std::vector<std::string>& files)
+{
+    fake_set_drives({files}, 0);
+    unsigned char fcb[fcb_size] = {};
+    fcb[fcb_drive] = 1;
+    std::memset(fcb + fcb_name, '?', dos_name_size + dos_type_size);
+    unsigned char area[transfer_area_size];
+    set_transfer_area(area);
+    std::vector<std::string> records;
+    std::memset(area, 0xAA, sizeof area);
+    for (bool found = search_first(fcb, ""); found; found = search_next()) {
+        records.emplace_back(reinterpret_cast<const char*>(area), sizeof area);
+        std::memset(area, 0xAA, sizeof area);
+    }
+    return records;
+}
+
+std::string record(const char* name)
+{
+    std::string bytes(search_record_size, '\0');
+    bytes.replace(fcb_name, dos_name_size + dos_type_size, name);
+    return bytes + std::string(transfer_area_size - search_record_size, '\xAA');
+}
+
+} // namespace
+
+// A record is its 32 bytes, zero but for the name, and no byte of the
+// transfer area after them; a file without a name of the 8.3 form is
+// passed over.
+TEST(Search, EachMatchIsARecordOfItsOwn)
+{
+    std::vector<std::string> records =
+        records_of_every_name({"TWO.LBR", "LONGNAMED.LBR", "one", "A B.LBR", "X.LBRS", "ONE.LBR"});
+    std::vector<std::string> want = {record("ONE        "), record("ONE     LBR"), record("TWO     LBR")};
+    EXPECT_EQ(records, want);
+}
+
+// The search of a folder of none.
+TEST(Search, NoMatchIsNoRecord)
+{
+    EXPECT_TRUE(records_of_every_name({"LONGNAMED.LBR"}).empty());
+    EXPECT_TRUE(records_of_every_name({}).empty());
+}
