@@ -50,6 +50,7 @@ TEST(Search, EachMatchIsARecordOfItsOwn)
 // The search of a folder of none.
 TEST(Search, NoMatchIsNoRecord)
 {
-    EXPECT_TRUE(records_of_every_name({"LONGNAMED.LBR"}).empty());
+    // No name, a '.' without a type.
+    EXPECT_TRUE(records_of_every_name({"LONGNAMED.LBR", ".LBR", "ONE."}).empty());
     EXPECT_TRUE(records_of_every_name({}).empty());
 }
