@@ -17,6 +17,8 @@ struct Registers {
     uint16_t cx = 0;
     uint16_t dx = 0;
 };
+// Each field is a whole 16-bit register in the call below.
+static_assert(sizeof(Registers) == 4 * sizeof(uint16_t));
 
 // Calls DOS; false when it sets the carry flag, AX then holding the error.
 bool dos(Registers& r)

@@ -5,8 +5,8 @@ Runs VOKT.EXE on the emulated core of start_test.py, as DOS 5.0 on an
 80386, with a command line of its own, under a DOS whose file calls answer
 as each row says: an open refused with an error code (a shared file, a
 handle table full, a critical error answered with Fail), a handle that
-IOCTL calls a device or fails on, reads that fail or give a few bytes at a
-time, writes that fail or write less than asked (a full disk). Each row's
+IOCTL calls a device or fails on, standard output on the console or on
+another device, reads that fail or give a few bytes at a time, writes that fail or write less than asked (a full disk). Each row's
 standard output, standard error and status are held against what they must
 be, byte for byte; the listing itself against the host's build on the same
 library, its lines ended in CR LF.
@@ -86,7 +86,8 @@ class FileDos(Dos):
             if bx == FILE_HANDLE and "ioctl" in row:
                 self.answer(row["ioctl"], carry=True)
             else:
-                self.answer(0, dx=row.get("device", 0) if bx == FILE_HANDLE else 0)
+                info = {FILE_HANDLE: row.get("device", 0), 1: row.get("console", 0)}.get(bx, 0)
+                self.answer(0, dx=info)
         elif ah == 0x40:
             count = self.reg(r.UC_X86_REG_CX)
             data = bytes(uc.mem_read(start_test.linear(self.reg(r.UC_X86_REG_DS), self.reg(r.UC_X86_REG_DX)), count))
@@ -111,13 +112,22 @@ def rows(listing, listing_of):
     load_error = b"vokt: Error  X.LBR, invalid or not found\r\n"
     cause = b"vokt: cannot read X.LBR: "
     return [
-        ("an open refused: access denied", {"open": 5}, load_error, cause + b"Permission denied\r\n", 1),
+        # A file with every attribute but a folder's: read-only, hidden,
+        # system, archive.
+        ("an open refused: access denied", {"open": 5, "attributes": 0x27}, load_error,
+         cause + b"Permission denied\r\n", 1),
         ("a folder refused as access denied", {"open": 5, "attributes": 0x10}, load_error, b"", 1),
         ("a file not found", {"open": 2}, load_error, b"", 1),
         ("a path not found", {"open": 3}, load_error, b"", 1),
         ("no handle left", {"open": 4}, load_error, cause + b"Too many open files\r\n", 1),
         ("a critical error answered with Fail", {"open": 83}, load_error, cause + b"Input/output error\r\n", 1),
         ("a device", {"device": 0x80}, load_error, b"", 1),
+        # On the console, as DOS's CON describes itself, a control byte of
+        # a name shows as '?'.
+        ("standard output the console", {"open": 2, "console": 0x80D3, "word": "a\x1bb"},
+         b"vokt: Error  A?B.LBR, invalid or not found\r\n", b"", 1),
+        ("standard output a device but no console", {"open": 2, "console": 0x80C0, "word": "a\x1bb"},
+         b"vokt: Error  A\x1bB.LBR, invalid or not found\r\n", b"", 1),
         ("IOCTL fails on the handle", {"ioctl": 6}, load_error, cause + b"Bad file descriptor\r\n", 1),
         ("a read fails", {"read": 5}, load_error, cause + b"Permission denied\r\n", 1),
         ("reads of 7 bytes at a time", {"read_at_most": 7}, listing, b"", 0),
@@ -147,7 +157,7 @@ def main():
     listing = listing_of(len(library))
     failed = 0
     for name, row, out, err, status in rows(listing, listing_of):
-        dos = FileDos(image, "x", row, library[:row.get("cut", len(library))])
+        dos = FileDos(image, row.get("word", "x"), row, library[:row.get("cut", len(library))])
         failure = dos.run(dos.entry)
         problems = [failure] if failure is not None else []
         if not problems:
