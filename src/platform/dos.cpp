@@ -96,13 +96,13 @@ struct [[gnu::packed]] FindArea {
 static_assert(sizeof(FindArea) == 43);
 
 // Cuts the part of `name` at `at` of `length` characters as DOS cuts it and
-// returns its new length; ".", "..", and a part of two dots or more,
-// which DOS refuses, stay.
+// returns its new length. A part of two dots or more, which DOS refuses,
+// stays, ".." among them; so does ".", an empty name and type.
 size_t cut_part(std::string& name, size_t at, size_t length)
 {
     std::string_view part(name.data() + at, length);
     size_t dot = part.find('.');
-    if (part == "." || part == ".." || (dot != part.npos && part.find('.', dot + 1) != part.npos))
+    if (dot != part.npos && part.find('.', dot + 1) != part.npos)
         return length;
     if (dot == part.npos) {
         if (length <= dos_name_size)

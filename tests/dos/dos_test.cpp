@@ -356,6 +356,13 @@ TEST_F(Dos, NamesAreShownAsDosCutsThem)
         {"lbrsxyzzyq\\6502dasm.lbrx", load_error("LBRSXYZZ\\6502DASM.LBR"), 1},
         {"b:xylophones.lbr", load_error("B:XYLOPHON.LBR"), 1},
         {"lbrs\\6502dasm.lbr", listings("LBRS\\6502DASM.LBR"), 0},
+        {"b:xylophones.lbrzz", load_error("B:XYLOPHON.LBR"), 1},
+        // Parts of two dots, which DOS refuses, stay whole; so do . and ..
+        {"one.lbr.old", load_error("ONE.LBR.OLD"), 1},
+        {"abcdefghij..lbr", load_error("ABCDEFGHIJ..LBR"), 1},
+        {"a.b.lbrx", load_error("A.B.LBRX"), 1},
+        {"x.y.z\\one", load_error("X.Y.Z\\ONE.LBR"), 1},
+        {".\\lbrs\\..\\lbrs\\6502dasm", listings(".\\LBRS\\..\\LBRS\\6502DASM.LBR"), 0},
     };
     expect_rows(rows);
     std::filesystem::remove_all(*root / "A/LBRS");
