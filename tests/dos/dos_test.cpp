@@ -357,6 +357,9 @@ TEST_F(Dos, NamesAreShownAsDosCutsThem)
         {"b:xylophones.lbr", load_error("B:XYLOPHON.LBR"), 1},
         {"lbrs\\6502dasm.lbr", listings("LBRS\\6502DASM.LBR"), 0},
         {"b:xylophones.lbrzz", load_error("B:XYLOPHON.LBR"), 1},
+        // Folders cut like files, and the parts after them each as itself.
+        {"abcdefghij.klmn\\one", load_error("ABCDEFGH.KLM\\ONE.LBR"), 1},
+        {"x.y\\abcdefghij", load_error("X.Y\\ABCDEFGH.LBR"), 1},
         // Parts of two dots, which DOS refuses, stay whole; so do . and ..
         {"one.lbr.old", load_error("ONE.LBR.OLD"), 1},
         {"abcdefghij..lbr", load_error("ABCDEFGHIJ..LBR"), 1},
