@@ -2,7 +2,8 @@
 // one that no drive letter names (\\?\unix\... under Wine), as a folder of
 // a network share is: vokt_in_folder FOLDER WORD... Wine gives no child
 // process such a current folder, so the program's own code runs here,
-// after the folder is made current.
+// after the folder is made current. With VOKT_NO_MEMORY set, no memory is
+// given to the run, so that the whole exit status of an abort can be seen.
 #include <cstdio>
 #include <cstdlib>
 
@@ -11,6 +12,15 @@
 #include "cli/entry.h"
 #include "io/output.h"
 #include "platform/platform.h"
+
+namespace {
+
+void* no_memory(size_t, size_t)
+{
+    return nullptr;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -21,5 +31,5 @@ int main(int argc, char** argv)
     platform_init();
     out_set_terminal(stream_is_terminal(1));
     // The folder stands where the program's own name would.
-    return program_entry(argc - 1, argv + 1, std::calloc);
+    return program_entry(argc - 1, argv + 1, std::getenv("VOKT_NO_MEMORY") ? no_memory : std::calloc);
 }

@@ -166,6 +166,23 @@ TEST_F(Wine, ACurrentFolderWithoutADriveLetter)
     expect_run(result, crlf(listings("ONE.LBR THREE.LBR ONE.LBR B:X.LBR")), 0);
 }
 
+// An abort ends the run with status 32767, which Windows keeps whole (the
+// host sees 8 bits of it): a batch file shows it.
+TEST_F(Wine, AnAbortEndsWithStatus32767)
+{
+    const char* in_folder = std::getenv("VOKT_IN_FOLDER");
+    if (in_folder == nullptr)
+        GTEST_SKIP() << "VOKT_IN_FOLDER is not set";
+    write_file(*root / "A/STATUS.BAT", "@Z:" + backslashed(std::filesystem::absolute(in_folder).string())
+                                           + " . ONE\r\n@echo status %ERRORLEVEL%\r\n");
+    std::vector<std::string> with_no_memory = environment();
+    with_no_memory.push_back("VOKT_NO_MEMORY=1");
+    RunResult result = run_program({"wine", "cmd", "/c", "STATUS.BAT"}, *root / "A", with_no_memory);
+    std::filesystem::remove(*root / "A/STATUS.BAT");
+    EXPECT_NE(result.out.find("status 32767"), std::string::npos) << result.out;
+    EXPECT_NE(result.err.find("ABORT:- "), std::string::npos) << result.err;
+}
+
 // Windows' own prefix \\?\ names a folder like any other directory part:
 // its '?' is no wildcard, and no drive letter goes before it. (Wine takes
 // a path after \\?\unix as the host's, letter case and all.)
