@@ -167,6 +167,18 @@ TEST_F(Dos, TheUsersDriveStaysCurrent)
     }
 }
 
+// Names without a drive are found on the drive that is current, here B:,
+// which stays current after the run.
+TEST_F(Dos, NamesWithoutADriveAreOnTheCurrentDrive)
+{
+    std::vector<DosResult> results =
+        run_in_dos({"B:", vokt_line("*.lbr"), vokt_line("x"), vokt_line("b:*.lbr"), "A:", vokt_line("one")});
+    EXPECT_EQ(results[1].out, crlf(listings("X.LBR Y.LBR")));
+    EXPECT_EQ(results[2].out, crlf(listings("X.LBR")));
+    EXPECT_EQ(results[3].out, crlf(listings("B:X.LBR B:Y.LBR")));
+    EXPECT_EQ(results[5].out, crlf(small_listing("ONE.LBR")));
+}
+
 // Redirected output gets every byte of a name as it stands.
 TEST_F(Dos, RedirectedOutputKeepsEveryByte)
 {
