@@ -216,7 +216,7 @@ void list_regular_files(int drive, const std::string& directory, FoundFile found
     pattern[0] = letter_of_drive(drive);
     pattern[1] = ':';
     std::memcpy(pattern + 2, directory.data(), directory.size());
-    std::memcpy(pattern + 2 + directory.size(), "*.*", 4);
+    std::memcpy(pattern + 2 + directory.size(), "*.*", sizeof "*.*");
     FindArea area;
     Registers r;
     r.ax = set_transfer_address;

@@ -41,6 +41,9 @@ class FileDos(Dos):
         self.open_handles = set()
         self.errors = b""        # function 40h, handle 2
         self.writes = 0
+        self.transfer_area = None
+        self.patterns = []       # of find first, as given
+        self.to_find = []
 
     def answer(self, ax=None, carry=False, **registers):
         if ax is not None:
@@ -56,9 +59,19 @@ class FileDos(Dos):
             return super().interrupt(uc, number, _)
         row = self.row
         if ah == 0x1A:
-            pass
+            self.transfer_area = start_test.linear(self.reg(r.UC_X86_REG_DS), self.reg(r.UC_X86_REG_DX))
         elif ah in (0x4E, 0x4F):
-            self.answer(NO_MORE_FILES, carry=True)
+            if ah == 0x4E:
+                pattern = self.text_at(self.reg(r.UC_X86_REG_DS), self.reg(r.UC_X86_REG_DX), b"\0")
+                self.patterns.append(pattern)
+                self.to_find = list(row.get("found", []))
+            if not self.to_find:
+                return self.answer(NO_MORE_FILES, carry=True)
+            # The name's field of 13 bytes, as DOS fills it: here as the row
+            # gives it, without a NUL where it fills the field.
+            name = self.to_find.pop(0)
+            uc.mem_write(self.transfer_area + 30, name + b"\0" * (13 - len(name)))
+            self.answer(0)
         elif ah == 0x3D:
             if "open" in row:
                 self.answer(row["open"], carry=True)
@@ -108,7 +121,7 @@ class FileDos(Dos):
             self.answer(count)
 
 
-def rows(listing, listing_of):
+def rows(listing, listing_of, usage):
     load_error = b"vokt: Error  X.LBR, invalid or not found\r\n"
     cause = b"vokt: cannot read X.LBR: "
     return [
@@ -122,6 +135,15 @@ def rows(listing, listing_of):
         ("no handle left", {"open": 4}, load_error, cause + b"Too many open files\r\n", 1),
         ("a critical error answered with Fail", {"open": 83}, load_error, cause + b"Input/output error\r\n", 1),
         ("a device", {"device": 0x80}, load_error, b"", 1),
+        # The search's pattern, "C:", the folder and "*.*", holds a folder of
+        # 122 characters at most; a longer one is not searched. Either finds
+        # nothing, so that the run has no word left.
+        ("a folder of 122 characters searched", {"word": "D" * 121 + "\\*",
+                                                 "patterns": [b"C:" + b"D" * 121 + b"\\*.*"]}, usage, b"", 0),
+        ("a folder of 123 characters not searched", {"word": "D" * 122 + "\\*", "patterns": []}, usage, b"", 0),
+        # A name that fills its field of 13 bytes is taken as its first 12.
+        ("a name found without its NUL", {"open": 2, "word": "*.lbr", "found": [b"ABCDEFGH.LBRX"]},
+         b"vokt: Error  ABCDEFGH.LBR, invalid or not found\r\n", b"", 1),
         # On the console, as DOS's CON describes itself, a control byte of
         # a name shows as '?'.
         ("standard output the console", {"open": 2, "console": 0x80D3, "word": "a\x1bb"},
@@ -148,15 +170,15 @@ def main():
     image = open(sys.argv[1], "rb").read()
     library = open(sys.argv[3], "rb").read()
 
-    def listing_of(size):
+    def listing_of(size, words=("x",)):
         with tempfile.TemporaryDirectory() as folder:
             with open(os.path.join(folder, "X.LBR"), "wb") as f:
                 f.write(library[:size])
-            host = subprocess.run([os.path.abspath(sys.argv[2]), "x"], cwd=folder, stdout=subprocess.PIPE)
+            host = subprocess.run([os.path.abspath(sys.argv[2])] + list(words), cwd=folder, stdout=subprocess.PIPE)
         return host.stdout.replace(b"\n", b"\r\n")
     listing = listing_of(len(library))
     failed = 0
-    for name, row, out, err, status in rows(listing, listing_of):
+    for name, row, out, err, status in rows(listing, listing_of, listing_of(0, ())):
         dos = FileDos(image, row.get("word", "x"), row, library[:row.get("cut", len(library))])
         failure = dos.run(dos.entry)
         problems = [failure] if failure is not None else []
@@ -169,6 +191,8 @@ def main():
                 problems.append("standard error %r, not %r" % (dos.errors, err))
             if dos.ended != ("4Ch", status):
                 problems.append("it ended by %s, not with status %d" % (dos.ended, status))
+            if "patterns" in row and dos.patterns != row["patterns"]:
+                problems.append("searches of %r, not %r" % (dos.patterns, row["patterns"]))
             if dos.open_handles:
                 problems.append("the library's handle was left open")
         print("%s: %s" % (name, "; ".join(problems) if problems else "as it must"))
