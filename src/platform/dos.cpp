@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/dos/crlf.h"
 #include "platform/dos/errors.h"
 #include "platform/platform.h"
 
@@ -239,13 +240,8 @@ void list_regular_files(int drive, const std::string& directory, FoundFile found
 size_t write_some(int stream, const char* bytes, size_t length, int* error)
 {
     char converted[256];
-    size_t used = 0;
-    size_t taken = 0;
-    while (taken < length && used + 2 <= sizeof converted) {
-        if (bytes[taken] == '\n')
-            converted[used++] = '\r';
-        converted[used++] = bytes[taken++];
-    }
+    size_t used;
+    size_t taken = copy_with_crlf(bytes, length, converted, sizeof converted, used);
     Registers r;
     r.ax = write_handle;
     r.bx = static_cast<uint16_t>(stream);

@@ -150,6 +150,9 @@ def rows(listing, listing_of, usage):
          b"vokt: Error  A?B.LBR, invalid or not found\r\n", b"", 1),
         ("standard output a device but no console", {"open": 2, "console": 0x80C0, "word": "a\x1bb"},
          b"vokt: Error  A\x1bB.LBR, invalid or not found\r\n", b"", 1),
+        # A file, whose low bits are its drive's number, here T:'s, 19.
+        ("standard output a file on T:", {"open": 2, "console": 0x0013, "word": "a\x1bb"},
+         b"vokt: Error  A\x1bB.LBR, invalid or not found\r\n", b"", 1),
         ("IOCTL fails on the handle", {"ioctl": 6}, load_error, cause + b"Bad file descriptor\r\n", 1),
         ("a read fails", {"read": 5}, load_error, cause + b"Permission denied\r\n", 1),
         ("reads of 7 bytes at a time", {"read_at_most": 7}, listing, b"", 0),

@@ -1,5 +1,5 @@
 // The plain code of VOKT.EXE's runtime, built for the host: the heap, the
-// command line's words and the error texts.
+// command line's words, the error texts and the CR LF of standard output.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/dos/crlf.h"
 #include "platform/dos/errors.h"
 #include "platform/dos/heap.h"
 #include "platform/dos/tail.h"
@@ -205,3 +206,30 @@ TEST(DosErrors, EachCodeIsItsCauseWithPosixText)
 }
 
 } // namespace
+
+// Each LF gets its CR, and a call fills its room but for one byte at most:
+// a CR LF is never split, and no byte goes past the room (a block of its
+// own, which the sanitizer build checks).
+TEST(CopyWithCrlf, FillsItsRoomWithWholeCharacters)
+{
+    for (size_t room : {2, 3, 4, 256})
+        for (size_t lf_at = 0; lf_at < room + 2; ++lf_at) {
+            std::string bytes(room + 2, 'a');
+            bytes[lf_at] = '\n';
+            std::vector<char> out(room);
+            size_t used = 99;
+            size_t taken = copy_with_crlf(bytes.data(), bytes.size(), out.data(), room, used);
+            std::string want;
+            for (size_t i = 0; i < taken; ++i)
+                want += bytes[i] == '\n' ? "\r\n" : std::string(1, bytes[i]);
+            SCOPED_TRACE("room " + std::to_string(room) + ", LF at " + std::to_string(lf_at));
+            EXPECT_EQ(std::string(out.data(), used), want);
+            // A call stops where less than two bytes of room are left.
+            EXPECT_LE(used, room);
+            EXPECT_GE(used + 1, room);
+        }
+    size_t used = 99;
+    char out[2];
+    EXPECT_EQ(copy_with_crlf("ab", 0, out, sizeof out, used), 0u);
+    EXPECT_EQ(used, 0u);
+}
