@@ -35,6 +35,8 @@ class FileDos(Dos):
         super().__init__(image, "80386", 5)
         tail = b" " + word.encode()
         self.uc.mem_write(start_test.linear(start_test.PSP, 0x80), bytes([len(tail)]) + tail + b"\r")
+        if "environment" in row:
+            self.uc.mem_write(start_test.linear(start_test.ENVIRONMENT, 0), row["environment"])
         self.row = row
         self.library = library
         self.position = 0
@@ -77,6 +79,7 @@ class FileDos(Dos):
                 self.answer(row["open"], carry=True)
             else:
                 self.open_handles.add(FILE_HANDLE)
+                self.position = 0
                 self.answer(FILE_HANDLE)
         elif ah == 0x43:
             self.answer(0, cx=row.get("attributes", 0x20))
@@ -124,6 +127,12 @@ class FileDos(Dos):
 def rows(listing, listing_of, usage):
     load_error = b"vokt: Error  X.LBR, invalid or not found\r\n"
     cause = b"vokt: cannot read X.LBR: "
+    # A command line of two words that fills the tail's 126 characters, and
+    # the line of three that a shell gives whole in CMDLINE.
+    tail = " x" + " " * 122 + " y"
+    line = b"D:\\VOKT.EXE x" + b" " * 122 + b" y z"
+    three = listing + listing.replace(b"X.LBR", b"Y.LBR") + listing.replace(b"X.LBR", b"Z.LBR")
+    cut = b"vokt: the command line fills all 126 characters that DOS passes, and may have been cut\r\n"
     return [
         # A file with every attribute but a folder's: read-only, hidden,
         # system, archive.
@@ -162,6 +171,16 @@ def rows(listing, listing_of, usage):
         ("a directory cut short", {"cut": 200, "read_at_most": 7}, listing_of(200), b"", 1),
         ("the members cut short", {"cut": 300, "read_at_most": 7}, listing_of(300), b"", 0),
         # What DOS wrote stands, and nothing after it.
+        ("a full tail and its line in CMDLINE", {"word": tail[1:], "environment": b"PATH=C:\\\0CMDLINE=" + line
+                                                 + b"\0\0"}, three, b"", 0),
+        ("a full tail and its line in CMDLINE, the first variable",
+         {"word": tail[1:], "environment": b"CMDLINE=" + line + b"\0PATH=C:\\\0\0"}, three, b"", 0),
+        ("a full tail without CMDLINE", {"word": tail[1:]}, b"", cut, 1),
+        ("a full tail and another line in CMDLINE",
+         {"word": tail[1:], "environment": b"CMDLINE=D:\\VOKT.EXE x y z\0\0"}, b"", cut, 1),
+        ("a full tail and XCMDLINE, another variable",
+         {"word": tail[1:], "environment": b"XCMDLINE=" + line + b"\0\0"}, b"", cut, 1),
+        ("a full tail and CMDLINE empty", {"word": tail[1:], "environment": b"CMDLINE=\0\0"}, b"", cut, 1),
         ("the disk fills at the first write", {"write_short_at": 1}, PREFIX,
          b"vokt: cannot write standard output: No space left on device\r\n", 1),
         ("a write fails at the second write", {"write_fails_at": 2, "write_error": 5}, PREFIX,

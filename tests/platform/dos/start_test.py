@@ -92,6 +92,7 @@ class Dos:
         self.vectors = {}
         self.after_pushf = False
         self.steps = 0
+        self.step_limit = 200000
         self.failure = None
         self.checked = processor != "80386"
         self.disassembler = Cs(CS_ARCH_X86, CS_MODE_16)
@@ -128,8 +129,8 @@ class Dos:
 
     def step(self, uc, address, size, _):
         self.steps += 1
-        if self.steps > 200000:
-            return self.fail("no end after 200,000 instructions")
+        if self.steps > self.step_limit:
+            return self.fail("no end after {:,} instructions".format(self.step_limit))
         if self.after_pushf and self.processor != "80386":
             # FLAGS bits 12-15 as the emulated processor pushes them.
             at = linear(self.reg(r.UC_X86_REG_SS), self.reg(r.UC_X86_REG_SP))
