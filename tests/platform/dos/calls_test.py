@@ -171,8 +171,9 @@ def rows(listing, listing_of, usage):
         ("a directory cut short", {"cut": 200, "read_at_most": 7}, listing_of(200), b"", 1),
         ("the members cut short", {"cut": 300, "read_at_most": 7}, listing_of(300), b"", 0),
         # What DOS wrote stands, and nothing after it.
-        ("a full tail and its line in CMDLINE", {"word": tail[1:], "environment": b"PATH=C:\\\0CMDLINE=" + line
-                                                 + b"\0\0"}, three, b"", 0),
+        # CMDLINE after 300 bytes of another variable.
+        ("a full tail and its line in CMDLINE", {"word": tail[1:], "environment": b"PATH=C:\\" + b"X" * 292
+                                                 + b"\0CMDLINE=" + line + b"\0\0"}, three, b"", 0),
         ("a full tail and its line in CMDLINE, the first variable",
          {"word": tail[1:], "environment": b"CMDLINE=" + line + b"\0PATH=C:\\\0\0"}, three, b"", 0),
         ("a full tail without CMDLINE", {"word": tail[1:]}, b"", cut, 1),
@@ -180,6 +181,8 @@ def rows(listing, listing_of, usage):
          {"word": tail[1:], "environment": b"CMDLINE=D:\\VOKT.EXE x y z\0\0"}, b"", cut, 1),
         ("a full tail and XCMDLINE, another variable",
          {"word": tail[1:], "environment": b"XCMDLINE=" + line + b"\0\0"}, b"", cut, 1),
+        ("a full tail and BMDLINE, another variable",
+         {"word": tail[1:], "environment": b"BMDLINE=" + line + b"\0\0"}, b"", cut, 1),
         ("a full tail and CMDLINE empty", {"word": tail[1:], "environment": b"CMDLINE=\0\0"}, b"", cut, 1),
         ("the disk fills at the first write", {"write_short_at": 1}, PREFIX,
          b"vokt: cannot write standard output: No space left on device\r\n", 1),
