@@ -40,10 +40,10 @@ TEST(OutPrintf, MatchesTheCLibraryForEveryFlagAndWidth)
                                                                       1000000, -1, -42, -1000, -25536,
                                                                       INT_MAX, INT_MIN});
     expect_formats_like_snprintf<unsigned, "%u", "%1u", "%2u", "%5u", "%-u", "%0u", "%-2u", "%02u", "%05u",
-                                 "%-02u", "%-5u", "%4u  ">({0u, 5u, 99u, 100u, 999u, 1000u, 40000u, 65535u,
+                                 "%-02u", "%-5u", "%4u  ", "%10u", "%012u">({0u, 5u, 99u, 100u, 999u, 1000u, 40000u, 65535u,
                                                                  1000000u, UINT_MAX});
     expect_formats_like_snprintf<unsigned long, "%lu", "%2lu", "%6lu", "%7lu", "%-7lu", "%07lu", "%-07lu",
-                                 "(%6lu bytes unused)">({0ul, 1000ul, 2560ul, 76800ul, 999999ul, 5120734ul,
+                                 "%20lu", "(%6lu bytes unused)">({0ul, 1000ul, 2560ul, 76800ul, 999999ul, 5120734ul,
                                                                 4294967295ul, 1000000000000000000ul, ULONG_MAX});
     expect_formats_like_snprintf<const char*, "%s", "%1s", "%5s", "%-5s", "%-s", "%12s", "%-12s", "%19s",
                                  "\nLibrary: %s", "100%% %s">({"", " ", "a", "abc", "abcd", "NAME.EX", "NAME.EXT", "ABCDEFGH.IJKL",
