@@ -63,8 +63,10 @@ const char* environment_value(const char* name)
 [[noreturn]] void refuse_cut_line()
 {
     static const char text[] = "vokt: the command line fills all 126 characters that DOS passes, and may have been cut\r\n";
+    constexpr uint16_t standard_error = 2;
+    constexpr uint16_t length = sizeof text - 1;
     uint16_t ax = 0x4000;
-    asm volatile("int $0x21" : "+a"(ax) : "b"(uint16_t{2}), "c"(uint16_t{sizeof text - 1}), "d"(text) : "memory", "cc");
+    asm volatile("int $0x21" : "+a"(ax) : "b"(standard_error), "c"(length), "d"(text) : "memory", "cc");
     std::exit(1);
 }
 
