@@ -50,7 +50,7 @@ TEST(Search, EachMatchIsARecordOfItsOwn)
 // The search of a folder of none.
 TEST(Search, NoMatchIsNoRecord)
 {
-    // No name, a '.' without a type.
-    EXPECT_TRUE(records_of_every_name({"LONGNAMED.LBR", ".LBR", "ONE."}).empty());
+    // No name, a '.' without a type, a type with a '.'.
+    EXPECT_TRUE(records_of_every_name({"LONGNAMED.LBR", ".LBR", "ONE.", "A.B.C"}).empty());
     EXPECT_TRUE(records_of_every_name({}).empty());
 }
