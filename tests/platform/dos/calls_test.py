@@ -33,7 +33,8 @@ class FileDos(Dos):
 
     def __init__(self, image, word, row, library):
         super().__init__(image, "80386", 5)
-        tail = b" " + word.encode()
+        self.step_limit = 2000000  # a run that lists, not a start alone
+        tail = row["tail"] if "tail" in row else b" " + word.encode()
         self.uc.mem_write(start_test.linear(start_test.PSP, 0x80), bytes([len(tail)]) + tail + b"\r")
         if "environment" in row:
             self.uc.mem_write(start_test.linear(start_test.ENVIRONMENT, 0), row["environment"])
@@ -184,6 +185,9 @@ def rows(listing, listing_of, usage):
         ("a full tail and BMDLINE, another variable",
          {"word": tail[1:], "environment": b"BMDLINE=" + line + b"\0\0"}, b"", cut, 1),
         ("a full tail and CMDLINE empty", {"word": tail[1:], "environment": b"CMDLINE=\0\0"}, b"", cut, 1),
+        # As many words as the tail can hold, one a character apart: 61
+        # patterns that find nothing, then x.
+        ("a tail full of words", {"tail": b"* " * 61 + b"x"}, listing, b"", 0),
         ("the disk fills at the first write", {"write_short_at": 1}, PREFIX,
          b"vokt: cannot write standard output: No space left on device\r\n", 1),
         ("a write fails at the second write", {"write_fails_at": 2, "write_error": 5}, PREFIX,
