@@ -33,7 +33,10 @@ class FileDos(Dos):
 
     def __init__(self, image, word, row, library):
         super().__init__(image, "80386", 5)
-        self.step_limit = 2000000  # a run that lists, not a start alone
+        # An 80386 has every instruction: the core runs freely, without a
+        # look at each, to the parent's address or a bound of instructions.
+        self.uc.hook_del(self.code_hook)
+        self.step_limit = 20000000
         tail = row["tail"] if "tail" in row else b" " + word.encode()
         self.uc.mem_write(start_test.linear(start_test.PSP, 0x80), bytes([len(tail)]) + tail + b"\r")
         if "environment" in row:
@@ -47,6 +50,15 @@ class FileDos(Dos):
         self.transfer_area = None
         self.patterns = []       # of find first, as given
         self.to_find = []
+
+    def run(self, begin):
+        try:
+            self.uc.emu_start(begin, start_test.linear(*start_test.PARENT), count=self.step_limit)
+        except start_test.UcError as error:
+            self.fail("the core stopped: %s" % error)
+        if self.failure is None and self.ended is None:
+            self.fail("no end after {:,} instructions".format(self.step_limit))
+        return self.failure
 
     def answer(self, ax=None, carry=False, **registers):
         if ax is not None:
@@ -188,6 +200,11 @@ def rows(listing, listing_of, usage):
         # As many words as the tail can hold, one a character apart: 61
         # patterns that find nothing, then x.
         ("a tail full of words", {"tail": b"* " * 61 + b"x"}, listing, b"", 0),
+        # Memory runs out in the search of 2,500 files: the new handler's
+        # abort, its text on standard error, and status 32767, of which DOS
+        # keeps 255.
+        ("memory that runs out", {"word": "*.lbr", "found": [b"F%07d.LBR" % i for i in range(2500)]}, b"",
+         b"\r\nABORT:- vokt: not enough memory.\r\n", 255),
         ("the disk fills at the first write", {"write_short_at": 1}, PREFIX,
          b"vokt: cannot write standard output: No space left on device\r\n", 1),
         ("a write fails at the second write", {"write_fails_at": 2, "write_error": 5}, PREFIX,

@@ -116,7 +116,7 @@ class Dos:
                                 (r.UC_X86_REG_CS, LOAD + header[11])):
             uc.reg_write(register, value)
         self.entry = linear(LOAD + header[11], header[10])
-        uc.hook_add(UC_HOOK_CODE, self.step)
+        self.code_hook = uc.hook_add(UC_HOOK_CODE, self.step)
         uc.hook_add(UC_HOOK_INTR, self.interrupt)
 
     def fail(self, why):
