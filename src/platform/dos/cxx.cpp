@@ -175,22 +175,13 @@ void* operator new[](std::size_t size)
     return allocate(size);
 }
 
+// The unsized forms: the compiler calls no sized delete here.
 void operator delete(void* memory) noexcept
 {
     std::free(memory);
 }
 
 void operator delete[](void* memory) noexcept
-{
-    std::free(memory);
-}
-
-void operator delete(void* memory, std::size_t) noexcept
-{
-    std::free(memory);
-}
-
-void operator delete[](void* memory, std::size_t) noexcept
 {
     std::free(memory);
 }

@@ -205,6 +205,11 @@ def rows(listing, listing_of, usage):
         # keeps 255.
         ("memory that runs out", {"word": "*.lbr", "found": [b"F%07d.LBR" % i for i in range(2500)]}, b"",
          b"\r\nABORT:- vokt: not enough memory.\r\n", 255),
+        # Two searches of 500 files each fit only if the first gives its
+        # memory back: 1,000 names, too many to list.
+        ("two searches in the memory of one", {"word": "*.lbr *.lbr", "found": [b"F%07d.LBR" % i for i in range(500)]},
+         b"vokt: Program only allows 128 input names,\r\n      and 1000 names are present.  Please cut\r\n"
+         b"      down on size of input list.\r\n", b"", 1),
         ("the disk fills at the first write", {"write_short_at": 1}, PREFIX,
          b"vokt: cannot write standard output: No space left on device\r\n", 1),
         ("a write fails at the second write", {"write_fails_at": 2, "write_error": 5}, PREFIX,
