@@ -9,9 +9,10 @@
 #include <new>
 
 #include "platform/dos/errors.h"
+#include "platform/dos/psp.h"
 #include "platform/dos/tail.h"
 
-extern "C" char dos_command_tail[128];
+extern "C" char dos_command_tail[DOS_TAIL_SIZE];
 extern "C" uint16_t dos_psp;
 
 int main(int argc, char** argv);

@@ -4,9 +4,10 @@
 #include <stdint.h>
 
 #include "heap.h"
+#include "psp.h"
 
 /* Filled by start.S before anything else runs. */
-char dos_command_tail[128];
+char dos_command_tail[DOS_TAIL_SIZE];
 uint32_t dos_memory_top;
 uint16_t dos_psp;
 void* __dso_handle;

@@ -9,6 +9,8 @@
 // segment, .bss cleared, the stack below the top of the memory that DOS
 // gave, the constructors run; then dos_main, whose status it never
 // returns to.
+#include "psp.h"
+
         .code16
         .section .text.start, "ax"
         .globl  _start
@@ -118,8 +120,8 @@ checked:
         // The command tail, PSP:80h, before anything can use it as the
         // disk transfer area.
         mov     $dos_command_tail, %di
-        mov     $0x80, %si
-        mov     $128, %cx
+        mov     $DOS_TAIL_OFFSET, %si
+        mov     $DOS_TAIL_SIZE, %cx
 2:      movb    %fs:(%si), %al
         stosb
         inc     %si

@@ -21,6 +21,17 @@ protected:
     void SetUp() override { heap_init(arena, arena + sizeof arena); }
 };
 
+// Memory that ends before the heap would begin, as where DOS gave less
+// than the data take: nothing can be had, not even a byte.
+TEST(HeapWithoutRoom, GivesNothing)
+{
+    alignas(8) char arena[64];
+    heap_init(arena + 32, arena + 16);
+    EXPECT_EQ(heap_take(1), nullptr);
+    heap_init(arena + 16, arena + 16);
+    EXPECT_EQ(heap_take(1), nullptr);
+}
+
 TEST_F(Heap, BlocksAreAlignedAndApart)
 {
     char* a = static_cast<char*>(heap_take(1));
