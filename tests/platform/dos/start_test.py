@@ -27,7 +27,8 @@ with the parent's stack, as DOS does. The run is over when that reaches the
 parent's own address. On an 80386, the run without words writes the usage
 text and ends with status 0; the way back must make the user's drive
 current again first. Its INT 24h handler is then called as DOS calls it:
-it must answer Fail (3) where AH bit 3 allows it and Abort (2) otherwise.
+it must answer Fail (3) where AH bit 3 allows it and Abort (2) otherwise,
+and its INT 23h handler (Ctrl-C) must end the run with status 1.
 
 Usage: start_test.py VOKT.EXE
 """
@@ -272,6 +273,15 @@ def check(image, processor, version):
             failure, al = dos.call_handler(0x24, ah)
             if failure is not None or al != answer:
                 problems.append("INT 24h with AH=%02Xh answered %d (%s), not %d" % (ah, al, failure, answer))
+        # Ctrl-C and Ctrl-Break: a handler of their own, which ends the run
+        # with status 1 through the same way back.
+        if dos.vectors.get(0x23) in (None, dos.vectors[0x24]):
+            problems.append("no handler of Ctrl-C (INT 23h) of its own")
+        else:
+            dos.ended = None
+            failure, _ = dos.call_handler(0x23, 0)
+            if failure is not None or dos.ended != ("4Ch", 1):
+                problems.append("INT 23h ended by %s (%s), not with status 1" % (dos.ended, failure))
     elif dos.selected or dos.vectors:
         problems.append("it changed the drive or a vector before refusing")
     return problems
