@@ -198,6 +198,9 @@ TEST(CommandTail, AFullTailNeedsTheShellsLine)
     std::string other = "VOKT " + std::string(dos_tail_limit - 2, 'x') + "y !MORE.LBR";
     EXPECT_EQ(command_words(full.c_str(), full.size(), other.c_str()), nullptr);
     EXPECT_EQ(command_words(full.c_str(), full.size(), "VOKT xx"), nullptr);
+    // A line of the program's name alone, read no further than its end.
+    std::string name_alone = "VOKT.EXE";
+    EXPECT_EQ(command_words(full.c_str(), full.size(), name_alone.c_str()), nullptr);
 }
 
 // Each DOS error is told as POSIX tells its cause; every other code, such
