@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/names.h"
+#include "platform/platform.h"
 #include "memory_system.h"
 
 namespace {
@@ -38,6 +39,17 @@ TEST(CompleteName, Table)
         EXPECT_EQ(name, c.name) << c.word;
         EXPECT_EQ(has_library_type(name), c.accepted) << c.word;
     }
+}
+
+// A drive prefix is two characters of the text itself: a view that ends
+// before a ':' has none.
+TEST(DrivePrefix, OnlyInTheTextItself)
+{
+    std::string_view word = "x:one";
+    EXPECT_EQ(drive_prefix_length(word), 2u);
+    EXPECT_EQ(drive_prefix_length(word.substr(0, 1)), 0u);
+    EXPECT_EQ(drive_prefix_length(word.substr(0, 0)), 0u);
+    EXPECT_EQ(drive_prefix_length(word.substr(1)), 0u);
 }
 
 TEST(CompleteName, LongWordsAreKeptWhole)
