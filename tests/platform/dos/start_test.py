@@ -44,7 +44,7 @@ LOAD = PSP + 0x10            # where the image goes
 PARENT = (0xF000, 0x0100)    # the parent's address in PSP:000Ah
 PARENT_STACK = (0x0900, 0xFFF0)
 RETURN = (0xF000, 0x0200)    # where a called handler returns to
-ENVIRONMENT = 0x0800
+ENVIRONMENT = 0x08A5          # the environment's segment, a byte of each half set
 START_DRIVE = 2              # C: current when the program starts
 MEMORY_TOP = 0x9FFF          # PSP:0002, the end of the program's memory
 
