@@ -14,6 +14,7 @@ library, its lines ended in CR LF.
 Usage: calls_test.py VOKT.EXE HOST-VOKT LIBRARY
 """
 import os
+import struct
 import subprocess
 import sys
 import tempfile
@@ -33,6 +34,12 @@ class FileDos(Dos):
 
     def __init__(self, image, word, row, library):
         super().__init__(image, "80386", 5)
+        # DOS leaves memory as it was: what the image does not fill holds
+        # bytes of no meaning, not zeros.
+        header = struct.unpack_from("<14H", image)
+        loaded = (header[2] - 1) * 512 + (header[1] or 512) - header[4] * 16
+        end = start_test.linear(start_test.LOAD, 0) + loaded
+        self.uc.mem_write(end, b"\xAA" * (start_test.linear(start_test.MEMORY_TOP, 0) - end))
         # An 80386 has every instruction: the core runs freely, without a
         # look at each, to the parent's address or a bound of instructions.
         self.uc.hook_del(self.code_hook)
@@ -194,6 +201,8 @@ def rows(listing, listing_of, usage):
          {"word": tail[1:], "environment": b"CMDLINE=D:\\VOKT.EXE x y z\0\0"}, b"", cut, 1),
         ("a full tail and XCMDLINE, another variable",
          {"word": tail[1:], "environment": b"XCMDLINE=" + line + b"\0\0"}, b"", cut, 1),
+        ("a full tail and CMDLINEX, another variable",
+         {"word": tail[1:], "environment": b"CMDLINEX=" + line + b"\0\0"}, b"", cut, 1),
         ("a full tail and BMDLINE, another variable",
          {"word": tail[1:], "environment": b"BMDLINE=" + line + b"\0\0"}, b"", cut, 1),
         ("a full tail and CMDLINE empty", {"word": tail[1:], "environment": b"CMDLINE=\0\0"}, b"", cut, 1),
