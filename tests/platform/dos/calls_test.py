@@ -237,29 +237,29 @@ def main():
             host = subprocess.run([os.path.abspath(sys.argv[2])] + list(words), cwd=folder, stdout=subprocess.PIPE)
         return host.stdout.replace(b"\n", b"\r\n")
     listing = listing_of(len(library))
-    failed = 0
-    for name, row, out, err, status in rows(listing, listing_of, listing_of(0, ())):
+
+    def run(row, out, err, status):
         dos = FileDos(image, row.get("word", "x"), row, library[:row.get("cut", len(library))])
         failure = dos.run(dos.entry)
-        problems = [failure] if failure is not None else []
-        if not problems:
-            if out is PREFIX and not (dos.output and listing.startswith(dos.output) and dos.output != listing):
-                problems.append("standard output %r, not a part of the listing" % dos.output)
-            elif out is not PREFIX and dos.output != out:
-                problems.append("standard output %r, not %r" % (dos.output, out))
-            if dos.errors != err:
-                problems.append("standard error %r, not %r" % (dos.errors, err))
-            if dos.ended != ("4Ch", status):
-                problems.append("it ended by %s, not with status %d" % (dos.ended, status))
-            if "patterns" in row and dos.patterns != row["patterns"]:
-                problems.append("searches of %r, not %r" % (dos.patterns, row["patterns"]))
-            if dos.open_handles:
-                problems.append("the library's handle was left open")
-        print("%s: %s" % (name, "; ".join(problems) if problems else "as it must"))
-        failed += bool(problems)
-    if failed:
-        print("%d rows went wrong" % failed)
-    sys.exit(1 if failed else 0)
+        if failure is not None:
+            return [failure]
+        problems = []
+        if out is PREFIX and not (dos.output and listing.startswith(dos.output) and dos.output != listing):
+            problems.append("standard output %r, not a part of the listing" % dos.output)
+        elif out is not PREFIX and dos.output != out:
+            problems.append("standard output %r, not %r" % (dos.output, out))
+        if dos.errors != err:
+            problems.append("standard error %r, not %r" % (dos.errors, err))
+        if dos.ended != ("4Ch", status):
+            problems.append("it ended by %s, not with status %d" % (dos.ended, status))
+        if "patterns" in row and dos.patterns != row["patterns"]:
+            problems.append("searches of %r, not %r" % (dos.patterns, row["patterns"]))
+        if dos.open_handles:
+            problems.append("the library's handle was left open")
+        return problems
+
+    start_test.report(((name, run(row, out, err, status))
+                       for name, row, out, err, status in rows(listing, listing_of, listing_of(0, ()))), "rows")
 
 
 if __name__ == "__main__":

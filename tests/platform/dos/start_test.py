@@ -287,17 +287,22 @@ def check(image, processor, version):
     return problems
 
 
+def report(runs, what):
+    """Prints each run's problems, (label, problems) pairs as they come, and
+    ends the process: status 1 where any run had one."""
+    failed = 0
+    for label, problems in runs:
+        print("%s: %s" % (label, "; ".join(problems) if problems else "as it must"))
+        failed += bool(problems)
+    if failed:
+        print("%d %s went wrong" % (failed, what))
+    sys.exit(1 if failed else 0)
+
+
 def main():
     image = open(sys.argv[1], "rb").read()
-    failed = 0
-    for processor in ("8086", "80286", "80386"):
-        for version in (1, 2, 5):
-            problems = check(image, processor, version)
-            print("%-6s DOS %d: %s" % (processor, version, "; ".join(problems) if problems else "as it must"))
-            failed += bool(problems)
-    if failed:
-        print("%d runs of the start went wrong" % failed)
-    sys.exit(1 if failed else 0)
+    report((("%-6s DOS %d" % (processor, version), check(image, processor, version))
+            for processor in ("8086", "80286", "80386") for version in (1, 2, 5)), "runs of the start")
 
 
 if __name__ == "__main__":
