@@ -26,7 +26,10 @@ _start:
         mov     %al, %bh                // kept in BH: the refusals need it
 
         // An 8086 keeps bits 12-15 of FLAGS set, an 80286 in real mode
-        // keeps them clear; an 80386 lets them be changed.
+        // keeps them clear; an 80386 lets them be changed. AX ends as 0
+        // for the first two. The flags that DOS gave, interrupts enabled
+        // among them, are put back whatever the processor.
+        pushf
         pushf
         pop     %ax
         and     $0x0fff, %ax
@@ -36,13 +39,16 @@ _start:
         pop     %ax
         and     $0xf000, %ax
         cmp     $0xf000, %ax
-        je      no_80386
+        mov     $0, %ax                 // changes no flag
+        je      1f
         mov     $0xf000, %ax
         push    %ax
         popf
         pushf
         pop     %ax
-        test    $0xf000, %ax
+        and     $0xf000, %ax
+1:      popf
+        test    %ax, %ax
         jz      no_80386
         cmp     $2, %bh
         jb      old_dos

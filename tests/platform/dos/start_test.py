@@ -30,9 +30,19 @@ current again first. Its INT 24h handler is then called as DOS calls it:
 it must answer Fail (3) where AH bit 3 allows it and Abort (2) otherwise,
 and its INT 23h handler (Ctrl-C) must end the run with status 1.
 
+The program linked before objcopy, `vokt` beside VOKT.EXE, gives the
+symbols of its constructors' table and of dos_main: every constructor must
+have run before dos_main. DOS calls must find interrupts enabled, as DOS
+gave them, and the calls of the C++ code a stack within its 4 KB at the
+top of the memory that DOS gave, for a data segment of 64 KB and for less;
+DOS must find AX, BX, CX, DX, SS and SP at the parent's address as it
+handed them to the way back.
+
 Usage: start_test.py VOKT.EXE
 """
+import os
 import struct
+import subprocess
 import sys
 
 from capstone import CS_ARCH_X86, CS_MODE_16, Cs
@@ -47,6 +57,11 @@ RETURN = (0xF000, 0x0200)    # where a called handler returns to
 ENVIRONMENT = 0x08A5          # the environment's segment, a byte of each half set
 START_DRIVE = 2              # C: current when the program starts
 MEMORY_TOP = 0x9FFF          # PSP:0002, the end of the program's memory
+STACK_SIZE = 4096            # the stack's room at the top of the data segment
+# Registers as DOS hands them over at the address in PSP:000Ah, which the
+# way back must pass on untouched.
+PARENT_REGISTERS = {r.UC_X86_REG_AX: 0x1A2B, r.UC_X86_REG_BX: 0x3C4D, r.UC_X86_REG_CX: 0x5E6F,
+                    r.UC_X86_REG_DX: 0x7A8B}
 
 # Bytes that a real-mode processor takes as prefixes.
 PREFIXES_8086 = {0x26, 0x2E, 0x36, 0x3E, 0xF0, 0xF2, 0xF3}
@@ -83,7 +98,7 @@ def lacks(processor, code):
 
 
 class Dos:
-    def __init__(self, image, processor, version):
+    def __init__(self, image, processor, version, memory_top=MEMORY_TOP, symbols=None):
         self.processor = processor
         self.version = version
         self.console = b""       # function 09h
@@ -96,6 +111,10 @@ class Dos:
         self.step_limit = 200000
         self.failure = None
         self.checked = processor != "80386"
+        self.memory_top = memory_top
+        self.symbols = symbols or {}
+        self.main_reached = False
+        self.before_main = set()  # the code run before dos_main
         self.disassembler = Cs(CS_ARCH_X86, CS_MODE_16)
         uc = self.uc = Uc(UC_ARCH_X86, UC_MODE_16)
         uc.mem_map(0, 0x100000)
@@ -106,7 +125,7 @@ class Dos:
         uc.mem_write(linear(LOAD, 0), image[header_size:size])
         psp = bytearray(256)
         psp[0:2] = b"\xCD\x20"
-        struct.pack_into("<H", psp, 2, MEMORY_TOP)
+        struct.pack_into("<H", psp, 2, memory_top)
         struct.pack_into("<HH", psp, 0x0A, PARENT[1], PARENT[0])
         struct.pack_into("<H", psp, 0x2C, ENVIRONMENT)
         psp[0x80:0x82] = b"\x00\r"
@@ -116,6 +135,7 @@ class Dos:
                                 (r.UC_X86_REG_SS, LOAD + header[7]), (r.UC_X86_REG_SP, header[8]),
                                 (r.UC_X86_REG_CS, LOAD + header[11])):
             uc.reg_write(register, value)
+        uc.reg_write(r.UC_X86_REG_EFLAGS, 0x0202)     # interrupts enabled, as DOS starts a program
         self.entry = linear(LOAD + header[11], header[10])
         self.code_hook = uc.hook_add(UC_HOOK_CODE, self.step)
         uc.hook_add(UC_HOOK_INTR, self.interrupt)
@@ -142,6 +162,9 @@ class Dos:
             self.after_pushf = False
         if address in (linear(*PARENT), linear(*RETURN)):
             return uc.emu_stop()
+        if not self.main_reached:
+            self.main_reached = address == self.code_address("dos_main")
+            self.before_main.add(address)
         code = bytes(uc.mem_read(address, 16))
         if self.checked:
             why = lacks(self.processor, code)
@@ -154,6 +177,12 @@ class Dos:
         if instruction.mnemonic == "hlt":
             return self.fail("HLT at %05Xh" % address)
         self.after_pushf = instruction.mnemonic == "pushf"
+
+    def code_address(self, name):
+        """The linear address of a symbol of the code, or None."""
+        if name not in self.symbols:
+            return None
+        return linear(LOAD, self.symbols[name])
 
     def text_at(self, segment, offset, end):
         text = b""
@@ -170,6 +199,24 @@ class Dos:
         self.uc.reg_write(r.UC_X86_REG_SP, PARENT_STACK[1])
         self.uc.reg_write(r.UC_X86_REG_CS, segment)
         self.uc.reg_write(r.UC_X86_REG_IP, offset)
+        for register, value in PARENT_REGISTERS.items():
+            self.uc.reg_write(register, value)
+
+    def check_call(self, ah):
+        """What the start must have set up by the time of a DOS call: the
+        flags that DOS gave, and, for the calls of the C++ code, the stack
+        within its 4 KB at the top of the memory that DOS gave."""
+        flags = self.reg(r.UC_X86_REG_EFLAGS)
+        if not flags & 0x0200:
+            return "INT 21h AH=%02Xh with interrupts disabled" % ah
+        if self.processor == "80386" and flags & 0xF000:
+            return "INT 21h AH=%02Xh with FLAGS %04Xh: bits 12-15 left set" % (ah, flags & 0xFFFF)
+        if ah in (0x44, 0x40):
+            ss, sp = self.reg(r.UC_X86_REG_SS), self.reg(r.UC_X86_REG_SP)
+            top = min(0x10000, (self.memory_top - ss) * 16)
+            if sp % 2 or not top - STACK_SIZE <= sp < top:
+                return "INT 21h AH=%02Xh with SP %04Xh, for memory up to %05Xh of the data segment" % (ah, sp, top)
+        return None
 
     def interrupt(self, uc, number, _):
         ax = self.reg(r.UC_X86_REG_AX)
@@ -183,6 +230,9 @@ class Dos:
             return self.terminate()
         if number != 0x21:
             return self.fail("INT %02Xh" % number)
+        why = self.check_call(ah)
+        if why is not None:
+            return self.fail(why)
         ds = self.reg(r.UC_X86_REG_DS)
         dx = self.reg(r.UC_X86_REG_DX)
         if ah == 0x30:
@@ -243,15 +293,20 @@ OLD_PROCESSOR = b"vokt: needs an 80386 or later processor.\r\n"
 OLD_DOS = b"vokt: needs MS-DOS 2.0 or later.\r\n"
 
 
-def check(image, processor, version):
+def check(image, processor, version, memory_top=MEMORY_TOP, symbols=None):
     """The problems of one run, empty when it went as it must."""
-    dos = Dos(image, processor, version)
+    dos = Dos(image, processor, version, memory_top, symbols)
     failure = dos.run(dos.entry)
     if failure is not None:
         return [failure]
     problems = []
     if dos.steps == 0 or linear(dos.reg(r.UC_X86_REG_CS), dos.reg(r.UC_X86_REG_IP)) != linear(*PARENT):
         problems.append("the run did not end at the parent's address")
+    handed = {register: dos.reg(register) for register in PARENT_REGISTERS}
+    handed[r.UC_X86_REG_SS], handed[r.UC_X86_REG_SP] = dos.reg(r.UC_X86_REG_SS), dos.reg(r.UC_X86_REG_SP)
+    if handed != {**PARENT_REGISTERS, r.UC_X86_REG_SS: PARENT_STACK[0], r.UC_X86_REG_SP: PARENT_STACK[1]}:
+        problems.append("the parent got AX BX CX DX SS SP %s, not as DOS gave them"
+                        % " ".join("%04X" % value for value in handed.values()))
     if processor != "80386":
         want_text, want_end = OLD_PROCESSOR, ("4Ch", 1) if version >= 2 else ("INT 20h",)
     elif version < 2:
@@ -267,9 +322,10 @@ def check(image, processor, version):
             problems.append("no usage text, but %r" % dos.output[:40])
         if dos.selected != [START_DRIVE]:
             problems.append("the way back selected the drives %s, not the user's" % dos.selected)
+        problems += constructors_problems(dos, image)
         if 0x24 not in dos.vectors:
             return problems + ["no handler of critical errors (INT 24h)"]
-        for ah, answer in ((0x08, 3), (0x38, 3), (0x00, 2), (0x30, 2), (0x1A, 3), (0x80, 2)):
+        for ah, answer in ((0x08, 3), (0x38, 3), (0x00, 2), (0x01, 2), (0x30, 2), (0x1A, 3), (0x80, 2)):
             failure, al = dos.call_handler(0x24, ah)
             if failure is not None or al != answer:
                 problems.append("INT 24h with AH=%02Xh answered %d (%s), not %d" % (ah, al, failure, answer))
@@ -287,6 +343,30 @@ def check(image, processor, version):
     return problems
 
 
+def constructors_problems(dos, image):
+    """Whether every constructor of the table ran before dos_main."""
+    if not dos.symbols:
+        return []
+    if not dos.main_reached:
+        return ["dos_main never ran"]
+    header = struct.unpack_from("<14H", image)
+    data = header[4] * 16 + header[7] * 16
+    start, end = dos.symbols["__init_array_start"], dos.symbols["__init_array_end"]
+    table = struct.unpack_from("<%dL" % ((end - start) // 4), image, data + start)
+    missed = [constructor for constructor in table if linear(LOAD, constructor) not in dos.before_main]
+    if not table or missed:
+        return ["the constructors %s of the table %s did not run before dos_main"
+                % (" ".join("%04Xh" % c for c in missed), " ".join("%04Xh" % c for c in table))]
+    return []
+
+
+def symbols_of(elf):
+    """The symbols of the linked program, by name."""
+    names = subprocess.run(["llvm-nm", elf], stdout=subprocess.PIPE, text=True, check=True).stdout
+    return {fields[2]: int(fields[0], 16) for fields in (line.split() for line in names.splitlines())
+            if len(fields) == 3}
+
+
 def report(runs, what):
     """Prints each run's problems, (label, problems) pairs as they come, and
     ends the process: status 1 where any run had one."""
@@ -301,8 +381,16 @@ def report(runs, what):
 
 def main():
     image = open(sys.argv[1], "rb").read()
-    report((("%-6s DOS %d" % (processor, version), check(image, processor, version))
-            for processor in ("8086", "80286", "80386") for version in (1, 2, 5)), "runs of the start")
+    symbols = symbols_of(os.path.join(os.path.dirname(os.path.abspath(sys.argv[1])), "vokt"))
+    runs = [("%-6s DOS %d" % (processor, version), check(image, processor, version, symbols=symbols))
+            for processor in ("8086", "80286", "80386") for version in (1, 2, 5)]
+    # The memory that DOS gave as the file asks, and less: the data
+    # segment of 64 KB, then one paragraph short of it, then half of it.
+    data_segment = LOAD + struct.unpack_from("<14H", image)[7]
+    for paragraphs in (0x1000, 0xFFF, 0x800):
+        runs.append(("80386  DOS 5, memory to %05Xh of the data segment" % (paragraphs * 16),
+                     check(image, "80386", 5, data_segment + paragraphs, symbols)))
+    report(runs, "runs of the start")
 
 
 if __name__ == "__main__":
