@@ -59,17 +59,25 @@ constexpr bool is_path_separator(char c)
 
 
 // Windows begins some paths with a prefix of its own, \\?\ or \\.\,
-// whose '?' is no wildcard; the length of that prefix, 0 for any other path
-// and on every other system.
-constexpr size_t system_prefix_length(std::string_view path)
+// whose '?' is no wildcard; the length of that prefix, 0 for any other path.
+constexpr size_t windows_prefix_length(std::string_view path)
 {
-#ifdef _WIN32
     if (path.size() >= 4 && is_path_separator(path[0]) && is_path_separator(path[1])
         && (path[2] == '?' || path[2] == '.') && is_path_separator(path[3]))
         return 4;
-#endif
+    return 0;
+}
+
+// The length of the system's own prefix of a path: Windows's, none on
+// every other system.
+constexpr size_t system_prefix_length(std::string_view path)
+{
+#ifdef _WIN32
+    return windows_prefix_length(path);
+#else
     (void)path;
     return 0;
+#endif
 }
 
 // Makes a name the one that the system opens for it: on DOS each part of
