@@ -3,10 +3,14 @@
 // a network share is: vokt_in_folder FOLDER WORD... Wine gives no child
 // process such a current folder, so the program's own code runs here,
 // after the folder is made current. With VOKT_NO_MEMORY set, no memory is
-// given to the run, so that the whole exit status of an abort can be seen.
+// given to the run, so that the whole exit status of an abort can be seen;
+// with VOKT_BINARY_STREAMS, standard output and error come to the program
+// in binary mode, as a parent's C runtime can hand them over.
 #include <cstdio>
 #include <cstdlib>
 
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 #include "cli/entry.h"
@@ -27,6 +31,10 @@ int main(int argc, char** argv)
     if (argc < 2 || !SetCurrentDirectoryA(argv[1])) {
         std::fputs("use: vokt_in_folder FOLDER WORD...\n", stderr);
         return 2;
+    }
+    if (std::getenv("VOKT_BINARY_STREAMS")) {
+        _setmode(1, _O_BINARY);
+        _setmode(2, _O_BINARY);
     }
     platform_init();
     out_set_terminal(stream_is_terminal(1));

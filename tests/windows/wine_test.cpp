@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "../e2e/drive_suite.h"
+#include "lbr_builder.h"
 
 namespace {
 
@@ -181,6 +182,43 @@ TEST_F(Wine, AnAbortEndsWithStatus32767)
     std::filesystem::remove(*root / "A/STATUS.BAT");
     EXPECT_NE(result.out.find("status 32767"), std::string::npos) << result.out;
     EXPECT_NE(result.err.find("ABORT:- "), std::string::npos) << result.err;
+}
+
+// Standard output and error that come in binary mode are made text mode:
+// every line still ends in CR LF.
+TEST_F(Wine, StreamsHandedOverInBinaryModeEndLinesInCrLf)
+{
+    const char* in_folder = std::getenv("VOKT_IN_FOLDER");
+    if (in_folder == nullptr)
+        GTEST_SKIP() << "VOKT_IN_FOLDER is not set";
+    std::filesystem::create_symlink("/proc/self/mem", *root / "A/MEM.LBR");
+    std::vector<std::string> binary = environment();
+    binary.push_back("VOKT_BINARY_STREAMS=1");
+    RunResult result = run_program({"wine", std::filesystem::absolute(in_folder).string(), ".", "one", "mem"},
+                                   *root / "A", binary);
+    std::filesystem::remove(*root / "A/MEM.LBR");
+    EXPECT_EQ(result.out, crlf(small_listing("ONE.LBR") + load_error("MEM.LBR")));
+    EXPECT_EQ(result.err.rfind("vokt: cannot read MEM.LBR: ", 0), 0u) << result.err;
+    EXPECT_EQ(result.err.find("\n"), result.err.size() - 1) << result.err;
+    EXPECT_EQ(result.err.find("\r\n"), result.err.size() - 2) << result.err;
+    EXPECT_EQ(result.status, 1);
+}
+
+// A listing of several times the output buffer: each full buffer of
+// 65,536 bytes is written whole, and the whole equals the listing of one
+// library as many times.
+TEST_F(Wine, AListingOfManyBuffersIsWrittenWhole)
+{
+    write_file(*root / "A/BIG.LBR", dated_directory(64, 3));
+    RunResult one = vokt_exe({"big"});
+    RunResult eight = vokt_exe(split("big big big big big big big big"));
+    std::filesystem::remove(*root / "A/BIG.LBR");
+    ASSERT_EQ(one.status, 0);
+    ASSERT_GT(eight.out.size(), 2u * 65536);
+    std::string want;
+    for (int i = 0; i < 8; ++i)
+        want += one.out;
+    expect_run(eight, want, 0);
 }
 
 // Windows' own prefix \\?\ names a folder like any other directory part:
