@@ -26,15 +26,11 @@ _start:
         mov     %al, %bh                // kept in BH: the refusals need it
 
         // An 8086 keeps bits 12-15 of FLAGS set, an 80286 in real mode
-        // keeps them clear; an 80386 lets them be changed. AX ends as 0
-        // for the first two. The flags that DOS gave, interrupts enabled
-        // among them, are put back whatever the processor.
+        // keeps them clear, and bit 15 is clear on both later ones; an
+        // 80386 lets bits 12-14 be set. AX ends as 0 for the first two.
+        // The flags that DOS gave, interrupts enabled among them, are put
+        // back whatever the processor.
         pushf
-        pushf
-        pop     %ax
-        and     $0x0fff, %ax
-        push    %ax
-        popf
         pushf
         pop     %ax
         and     $0xf000, %ax

@@ -135,7 +135,9 @@ class Dos:
                                 (r.UC_X86_REG_SS, LOAD + header[7]), (r.UC_X86_REG_SP, header[8]),
                                 (r.UC_X86_REG_CS, LOAD + header[11])):
             uc.reg_write(register, value)
-        uc.reg_write(r.UC_X86_REG_EFLAGS, 0x0202)     # interrupts enabled, as DOS starts a program
+        # Interrupts enabled, as DOS starts a program; carry set, which
+        # the processor check must not take for a bit of its own.
+        uc.reg_write(r.UC_X86_REG_EFLAGS, 0x0203)
         self.entry = linear(LOAD + header[11], header[10])
         self.code_hook = uc.hook_add(UC_HOOK_CODE, self.step)
         uc.hook_add(UC_HOOK_INTR, self.interrupt)
