@@ -254,8 +254,6 @@ int file_open(const char* name, int* error)
     // The host's path: its drive prefix gone, '/' its one separator.
     size_t name_start = path.rfind('/') + 1;
     std::string file_name = path.substr(name_start);
-    if (file_name.empty())
-        return no_file;
     std::string found;
     bool exists = each_folder(path.substr(0, name_start),
                               [&](const std::string& folder) { return find_file_in(folder, file_name, found); });

@@ -179,7 +179,8 @@ TEST(Names, TheFileAsTypedComesFirst)
 }
 
 // Without regard to case, but whole names: no prefix of a name, no longer
-// name, for the file and for each folder on the way.
+// name, for the file and for each folder on the way; a byte above 127 is
+// none of the letters, whose codes it holds in its low 7 bits.
 TEST(Names, CaseVariantsAreWholeNames)
 {
     struct Case {
@@ -194,6 +195,8 @@ TEST(Names, CaseVariantsAreWholeNames)
         {"xne.lbr", "one", "ONE.LBR"},
         {"subdir/x.lbr", "sub/x", "SUB/X.LBR"},
         {"su/x.lbr", "sub/x", "SUB/X.LBR"},
+        {"\xC1.lbr", "a", "A.LBR"},
+        {"a.lbr", "\xC1", "\xC1.LBR"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

@@ -4,10 +4,14 @@
  *               a call interrupted by a signal does
  *   fstat-fifo  fstat() of a file the program opened says it is a FIFO, as
  *               if a FIFO had been put in the place of the file just now
- *   fstat-eio   fstat() of such a file fails with EIO
+ *   fstat-eio   fstat() of such a file fails with EIO, its buffer filled
+ *               as for the file
  *   open-gone   open() of a relative path fails with ENOENT, as if the
- *               file had gone since its lookup */
+ *               file had gone since its lookup
+ *   dtype-unknown  readdir() gives no entry's type, as some file systems
+ *               do */
 #define _GNU_SOURCE
+#include <dirent.h>
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -76,6 +80,9 @@ int fstat(int fd, struct stat* status)
     if (real == NULL)
         real = (int (*)(int, struct stat*))dlsym(RTLD_NEXT, "fstat");
     if (fd >= 3 && fault_is("fstat-eio")) {
+        /* A failed call may leave its buffer as it likes: here, as the
+         * file's own, which the program must not take for an answer. */
+        real(fd, status);
         errno = EIO;
         return -1;
     }
@@ -83,4 +90,15 @@ int fstat(int fd, struct stat* status)
     if (result == 0 && fd >= 3 && fault_is("fstat-fifo"))
         status->st_mode = (status->st_mode & ~S_IFMT) | S_IFIFO;
     return result;
+}
+
+struct dirent* readdir(DIR* dir)
+{
+    static struct dirent* (*real)(DIR*);
+    if (real == NULL)
+        real = (struct dirent * (*)(DIR*)) dlsym(RTLD_NEXT, "readdir");
+    struct dirent* entry = real(dir);
+    if (entry != NULL && fault_is("dtype-unknown"))
+        entry->d_type = DT_UNKNOWN;
+    return entry;
 }
