@@ -12,9 +12,6 @@
 #include "platform/dos/psp.h"
 #include "platform/dos/tail.h"
 
-extern "C" char dos_command_tail[DOS_TAIL_SIZE];
-extern "C" uint16_t dos_psp;
-
 int main(int argc, char** argv);
 
 namespace {

@@ -206,6 +206,10 @@ def rows(listing, listing_of, usage):
         ("a full tail and BMDLINE, another variable",
          {"word": tail[1:], "environment": b"BMDLINE=" + line + b"\0\0"}, b"", cut, 1),
         ("a full tail and CMDLINE empty", {"word": tail[1:], "environment": b"CMDLINE=\0\0"}, b"", cut, 1),
+        # What follows the environment's end, DOS 3's count of strings and
+        # the program's path, here a text like a variable, is no variable.
+        ("a full tail and CMDLINE past the environment's end",
+         {"word": tail[1:], "environment": b"PATH=C:\\\0\0\1\0CMDLINE=" + line + b"\0\0"}, b"", cut, 1),
         # As many words as the tail can hold, one a character apart: 61
         # patterns that find nothing, then x.
         ("a tail full of words", {"tail": b"* " * 61 + b"x"}, listing, b"", 0),
