@@ -15,17 +15,18 @@
 extern "C" {
 int _dowildcard = 0;
 }
+static_assert(sizeof _dowildcard == sizeof(int), "the start-up code reads an int");
 
 namespace {
 
 // The C runtime's _read and _write take an unsigned int count.
 constexpr size_t max_transfer = 0x40000000;
 
+// A file on a disk, not a pipe or a device. No folder comes here:
+// CreateFileA opens none without FILE_FLAG_BACKUP_SEMANTICS.
 bool is_regular_file(HANDLE file)
 {
-    BY_HANDLE_FILE_INFORMATION information{};
-    return GetFileType(file) == FILE_TYPE_DISK && GetFileInformationByHandle(file, &information)
-           && (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    return GetFileType(file) == FILE_TYPE_DISK;
 }
 
 // The <cerrno> cause of a failed CreateFile: 0 where the name names no
