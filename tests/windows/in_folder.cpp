@@ -5,7 +5,9 @@
 // after the folder is made current. With VOKT_NO_MEMORY set, no memory is
 // given to the run, so that the whole exit status of an abort can be seen;
 // with VOKT_BINARY_STREAMS, standard output and error come to the program
-// in binary mode, as a parent's C runtime can hand them over.
+// in binary mode, as a parent's C runtime can hand them over. VOKT_HOLD
+// names a file held open without sharing for the run, as another program
+// may hold one.
 #include <cstdio>
 #include <cstdlib>
 
@@ -36,6 +38,8 @@ int main(int argc, char** argv)
         _setmode(1, _O_BINARY);
         _setmode(2, _O_BINARY);
     }
+    if (const char* held = std::getenv("VOKT_HOLD"))
+        CreateFileA(held, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     platform_init();
     out_set_terminal(stream_is_terminal(1));
     // The folder stands where the program's own name would.

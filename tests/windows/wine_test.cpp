@@ -204,6 +204,22 @@ TEST_F(Wine, StreamsHandedOverInBinaryModeEndLinesInCrLf)
     EXPECT_EQ(result.status, 1);
 }
 
+// A file that another program holds without sharing may not be read now:
+// it says so, as access denied.
+TEST_F(Wine, AFileHeldByAnotherProgramMayNotBeReadNow)
+{
+    const char* in_folder = std::getenv("VOKT_IN_FOLDER");
+    if (in_folder == nullptr)
+        GTEST_SKIP() << "VOKT_IN_FOLDER is not set";
+    write_file(*root / "A/HELD.LBR", small_library());
+    std::vector<std::string> holding = environment();
+    holding.push_back("VOKT_HOLD=HELD.LBR");
+    RunResult result = run_program({"wine", std::filesystem::absolute(in_folder).string(), ".", "held"},
+                                   *root / "A", holding);
+    std::filesystem::remove(*root / "A/HELD.LBR");
+    expect_run(result, crlf(load_error("HELD.LBR")), 1, "vokt: cannot read HELD.LBR: Permission denied\r\n");
+}
+
 // A listing of several times the output buffer: each full buffer of
 // 65,536 bytes is written whole, and the whole equals the listing of one
 // library as many times.
