@@ -220,6 +220,20 @@ TEST_F(Wine, AFileHeldByAnotherProgramMayNotBeReadNow)
     expect_run(result, crlf(load_error("HELD.LBR")), 1, "vokt: cannot read HELD.LBR: Permission denied\r\n");
 }
 
+// A name that opens nothing, missing, a folder or a device, is not read
+// from another handle, such as standard input holding a library.
+TEST_F(Wine, AMissingNameReadsNothingElse)
+{
+    std::filesystem::create_directory(*root / "A/FOLDER.LBR");
+    for (auto [word, shown] : {std::pair{"none", "NONE.LBR"}, {"folder", "FOLDER.LBR"}, {"nul", "NUL.LBR"}}) {
+        SCOPED_TRACE(word);
+        RunResult result = run_program({"/bin/sh", "-c", "exec wine \"$0\" \"$1\" < ONE.LBR", exe, word}, *root / "A",
+                                       environment());
+        expect_run(result, crlf(load_error(shown)), 1);
+    }
+    std::filesystem::remove(*root / "A/FOLDER.LBR");
+}
+
 // A listing of several times the output buffer: each full buffer of
 // 65,536 bytes is written whole, and the whole equals the listing of one
 // library as many times.
