@@ -1,9 +1,11 @@
 // Rows for the systems with drives, Windows under Wine and DOS under
 // DOSBox, which run them over the same folders: drive A current, holding
 // ONE.LBR, TWO.LBR, THREE.LBR, README.TXT and lower.lbr; drive B holding
-// X.LBR and Y.LBR; drive R holding RONE.LBR; no drive Q.
+// X.LBR, Y.LBR and a folder D holding Z.LBR; drive R holding RONE.LBR; no
+// drive Q.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,8 @@ inline void write_drive_files(const std::string& root)
     write_file(root + "/A/lower.lbr", small_library());
     for (const char* name : {"X.LBR", "Y.LBR"})
         write_file(root + "/B/" + name, small_library());
+    std::filesystem::create_directory(root + "/B/D");
+    write_file(root + "/B/D/Z.LBR", small_library());
 }
 
 struct DriveRow {
@@ -54,6 +58,10 @@ inline std::vector<DriveRow> expansion_rows()
         {"b:*.lbr !X.LBR", listings("B:X.LBR B:Y.LBR"), 0},
         {"q:*.lbr", usage_text, 0},
         {"b:\\*.lbr", listings("B:\\X.LBR B:\\Y.LBR"), 0},
+        // A folder of one letter on another drive, from its current folder
+        // and from its root.
+        {"b:d\\*.lbr", listings("B:D\\Z.LBR"), 0},
+        {"b:\\d\\*.lbr", listings("B:\\D\\Z.LBR"), 0},
     };
 }
 

@@ -220,6 +220,29 @@ TEST_F(Wine, AFileHeldByAnotherProgramMayNotBeReadNow)
     expect_run(result, crlf(load_error("HELD.LBR")), 1, "vokt: cannot read HELD.LBR: Permission denied\r\n");
 }
 
+// The current drive is the one that the process has, here B: (A: is
+// current for every other row): a pattern without a drive searches it.
+TEST_F(Wine, APatternSearchesTheCurrentDrive)
+{
+    const char* in_folder = std::getenv("VOKT_IN_FOLDER");
+    if (in_folder == nullptr)
+        GTEST_SKIP() << "VOKT_IN_FOLDER is not set";
+    RunResult result = run_program({"wine", std::filesystem::absolute(in_folder).string(), "B:\\", "*.lbr"},
+                                   *root / "A", environment());
+    expect_run(result, crlf(listings("X.LBR Y.LBR")), 0);
+}
+
+// What a pattern passes over: a folder named like a library, and a folder
+// part of two separators alone, which names no share.
+TEST_F(Wine, PatternsFindFilesOnly)
+{
+    std::filesystem::create_directory(*root / "A/FOLDER.LBR");
+    RunResult folder = vokt_exe({"*.lbr"});
+    std::filesystem::remove(*root / "A/FOLDER.LBR");
+    expect_run(folder, crlf(listings("LOWER.LBR ONE.LBR THREE.LBR TWO.LBR")), 0);
+    expect_run(vokt_exe({"\\\\*.lbr"}), crlf(usage_text), 0);
+}
+
 // A name that opens nothing, missing, a folder or a device, is not read
 // from another handle, such as standard input holding a library.
 TEST_F(Wine, AMissingNameReadsNothingElse)
