@@ -41,8 +41,8 @@ _start:
         push    %ax
         popf
         pushf
-        pop     %ax
-        and     $0xf000, %ax
+        pop     %ax                     // bits 12-14 as the processor keeps them
+        and     $0xf000, %ax            // 0 on an 80286
 1:      popf
         test    %ax, %ax
         jz      no_80386
