@@ -221,15 +221,16 @@ TEST_F(Wine, AFileHeldByAnotherProgramMayNotBeReadNow)
 }
 
 // The current drive is the one that the process has, here B: (A: is
-// current for every other row): a pattern without a drive searches it.
+// current for every other row): a pattern without a drive searches it, and
+// one with A: searches A:.
 TEST_F(Wine, APatternSearchesTheCurrentDrive)
 {
     const char* in_folder = std::getenv("VOKT_IN_FOLDER");
     if (in_folder == nullptr)
         GTEST_SKIP() << "VOKT_IN_FOLDER is not set";
-    RunResult result = run_program({"wine", std::filesystem::absolute(in_folder).string(), "B:\\", "*.lbr"},
+    RunResult result = run_program({"wine", std::filesystem::absolute(in_folder).string(), "B:\\", "*.lbr", "a:t*.lbr"},
                                    *root / "A", environment());
-    expect_run(result, crlf(listings("X.LBR Y.LBR")), 0);
+    expect_run(result, crlf(listings("X.LBR Y.LBR A:THREE.LBR A:TWO.LBR")), 0);
 }
 
 // What a pattern passes over: a folder named like a library, and a folder
