@@ -1,6 +1,7 @@
 // vokt.exe under Wine, with drives A:, B: and R: mapped to directories of the
 // test's own and A: current. VOKT_EXE names the program; without it the
 // tests are skipped.
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <thread>
@@ -258,14 +259,20 @@ TEST_F(Wine, AMissingNameReadsNothingElse)
     std::filesystem::remove(*root / "A/FOLDER.LBR");
 }
 
-// A listing of several times the output buffer: each full buffer of
-// 65,536 bytes is written whole, and the whole equals the listing of one
-// library as many times.
+// A listing of several times the output buffer: each buffer is written
+// whole, and the whole equals the listing of one library as many times;
+// and one that fills the buffer to its last byte, 65,536, written in one
+// call of that size (three listings and the error line of a name that
+// long, which the host's build of the same code writes so).
 TEST_F(Wine, AListingOfManyBuffersIsWrittenWhole)
 {
     write_file(*root / "A/BIG.LBR", dated_directory(64, 3));
     RunResult one = vokt_exe({"big"});
     RunResult eight = vokt_exe(split("big big big big big big big big"));
+    std::string dots;
+    for (int i = 0; i < 3701; ++i)
+        dots += "./";
+    RunResult full = vokt_exe({"big", "big", "big", "x/../" + dots + "big"});
     std::filesystem::remove(*root / "A/BIG.LBR");
     ASSERT_EQ(one.status, 0);
     ASSERT_GT(eight.out.size(), 2u * 65536);
@@ -273,6 +280,9 @@ TEST_F(Wine, AListingOfManyBuffersIsWrittenWhole)
     for (int i = 0; i < 8; ++i)
         want += one.out;
     expect_run(eight, want, 0);
+    expect_run(full, one.out + one.out + one.out + crlf(load_error("X/../" + dots + "BIG.LBR")), 1);
+    // The program's own bytes, before text mode adds a CR to each line.
+    EXPECT_EQ(full.out.size() - static_cast<size_t>(std::count(full.out.begin(), full.out.end(), '\n')), 65536u);
 }
 
 // Windows' own prefix \\?\ names a folder like any other directory part:
