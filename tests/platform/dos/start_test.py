@@ -115,11 +115,13 @@ class Dos:
         self.symbols = symbols or {}
         self.main_reached = False
         self.before_main = set()  # the code run before dos_main
+        self.main_sp = None       # ESP as dos_main begins
         self.disassembler = Cs(CS_ARCH_X86, CS_MODE_16)
         uc = self.uc = Uc(UC_ARCH_X86, UC_MODE_16)
         uc.mem_map(0, 0x100000)
 
         header = struct.unpack_from("<14H", image)
+        self.data_segment = LOAD + header[7]
         header_size = header[4] * 16
         size = (header[2] - 1) * 512 + (header[1] or 512)
         uc.mem_write(linear(LOAD, 0), image[header_size:size])
@@ -167,6 +169,8 @@ class Dos:
         if not self.main_reached:
             self.main_reached = address == self.code_address("dos_main")
             self.before_main.add(address)
+            if self.main_reached:
+                self.main_sp = self.reg(r.UC_X86_REG_ESP)
         code = bytes(uc.mem_read(address, 16))
         if self.checked:
             why = lacks(self.processor, code)
@@ -204,6 +208,11 @@ class Dos:
         for register, value in PARENT_REGISTERS.items():
             self.uc.reg_write(register, value)
 
+    def data_top(self):
+        """The end of the memory that DOS gave, as an offset of the data
+        segment: 10000h where it has all of its 64 KB."""
+        return min(0x10000, (self.memory_top - self.data_segment) * 16)
+
     def check_call(self, ah):
         """What the start must have set up by the time of a DOS call: the
         flags that DOS gave, and, for the calls of the C++ code, the stack
@@ -214,8 +223,7 @@ class Dos:
         if self.processor == "80386" and flags & 0xF000:
             return "INT 21h AH=%02Xh with FLAGS %04Xh: bits 12-15 left set" % (ah, flags & 0xFFFF)
         if ah in (0x44, 0x40):
-            ss, sp = self.reg(r.UC_X86_REG_SS), self.reg(r.UC_X86_REG_SP)
-            top = min(0x10000, (self.memory_top - ss) * 16)
+            sp, top = self.reg(r.UC_X86_REG_SP), self.data_top()
             if sp % 2 or not top - STACK_SIZE <= sp < top:
                 return "INT 21h AH=%02Xh with SP %04Xh, for memory up to %05Xh of the data segment" % (ah, sp, top)
         return None
@@ -346,11 +354,15 @@ def check(image, processor, version, memory_top=MEMORY_TOP, symbols=None):
 
 
 def constructors_problems(dos, image):
-    """Whether every constructor of the table ran before dos_main."""
+    """Whether every constructor of the table ran before dos_main, and
+    dos_main began with the stack at the top of the memory: a word of its
+    own there, then the return address of the call."""
     if not dos.symbols:
         return []
     if not dos.main_reached:
         return ["dos_main never ran"]
+    if dos.main_sp != dos.data_top() - 8:
+        return ["dos_main began with ESP %05Xh, for memory up to %05Xh" % (dos.main_sp, dos.data_top())]
     header = struct.unpack_from("<14H", image)
     data = header[4] * 16 + header[7] * 16
     start, end = dos.symbols["__init_array_start"], dos.symbols["__init_array_end"]
