@@ -259,6 +259,15 @@ TEST_F(Wine, AMissingNameReadsNothingElse)
     std::filesystem::remove(*root / "A/FOLDER.LBR");
 }
 
+// Standard output on a full disk: the run ends with the write's error and
+// status 1, never as if the listing had been written.
+TEST_F(Wine, AFullDiskEndsWithTheWriteError)
+{
+    RunResult result = run_program({"/bin/sh", "-c", "exec wine \"$0\" one > /dev/full", exe}, *root / "A",
+                                   environment());
+    expect_run(result, "", 1, "vokt: cannot write standard output: No space left on device\r\n");
+}
+
 // A listing of several times the output buffer: each buffer is written
 // whole, and the whole equals the listing of one library as many times;
 // and one that fills the buffer to its last byte, 65,536, written in one
