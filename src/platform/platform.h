@@ -70,12 +70,11 @@ constexpr size_t windows_prefix_length(std::string_view path)
 
 // The length of the system's own prefix of a path: Windows's, none on
 // every other system.
-constexpr size_t system_prefix_length(std::string_view path)
+constexpr size_t system_prefix_length([[maybe_unused]] std::string_view path)
 {
 #ifdef _WIN32
     return windows_prefix_length(path);
 #else
-    (void)path;
     return 0;
 #endif
 }
