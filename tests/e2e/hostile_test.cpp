@@ -216,18 +216,6 @@ TEST(Hostile, AnEmptyArgumentVectorIsNoWords)
     expect_run(run_program({VOKT_BARE_LAUNCH, VOKT_BINARY}, dir.path), usage_text, 0);
 }
 
-// A library whose handle is past 16 bits, every handle below 65,536 taken
-// (where the system allows that many), is read from that handle.
-TEST(Hostile, AHandlePastSixteenBits)
-{
-    TempDir dir;
-    write_file(dir / "GOOD.LBR", small_library());
-    RunResult result = run_program({VOKT_CROWDED_LAUNCH, "65536", VOKT_BINARY, "good"}, dir.path);
-    if (result.status == 77)
-        GTEST_SKIP() << "the system allows no 65,536 open files";
-    expect_run(result, small_listing("GOOD.LBR"), 0);
-}
-
 RunResult vokt_with_fault(const TempDir& dir, const std::string& fault, const std::vector<std::string>& args)
 {
     return run_program(vokt_command(args), dir.path, {"LD_PRELOAD=" VOKT_FAULTS, "VOKT_FAULT=" + fault});
@@ -257,6 +245,16 @@ TEST(Hostile, AFileThatChangesAfterItsLookup)
     expect_run(vokt_with_fault(dir, "fstat-fifo", {"good"}), load_error("GOOD.LBR"), 1);
     expect_run(vokt_with_fault(dir, "fstat-eio", {"good"}), load_error("GOOD.LBR"), 1,
                "vokt: cannot read GOOD.LBR: Input/output error\n");
+}
+
+// A library whose handle is past 16 bits, as a system that allows that
+// many open files may give, is read from that handle.
+TEST(Hostile, AHandlePastSixteenBits)
+{
+    TempDir dir;
+    write_file(dir / "GOOD.LBR", small_library());
+    expect_run(vokt_with_fault(dir, "high-handle", {"good", "good"}), small_listing("GOOD.LBR") + small_listing("GOOD.LBR"),
+               0);
 }
 
 // A file system that gives no entry's type: each entry is asked for it.

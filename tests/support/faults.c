@@ -9,7 +9,10 @@
  *   open-gone   open() of a relative path fails with ENOENT, as if the
  *               file had gone since its lookup
  *   dtype-unknown  readdir() gives no entry's type, as some file systems
- *               do */
+ *               do
+ *   high-handle each file opened gets a handle 70,000 above the system's,
+ *               past 16 bits, as a system that allows that many open
+ *               files may give; read, fstat and close take it back */
 #define _GNU_SOURCE
 #include <dirent.h>
 #include <dlfcn.h>
@@ -27,6 +30,14 @@ static int fault_is(const char* name)
     return fault != NULL && strcmp(fault, name) == 0;
 }
 
+enum { handle_offset = 70000 };
+
+/* The system's handle for one that high-handle gave. */
+static int real_handle(int fd)
+{
+    return fd >= handle_offset && fault_is("high-handle") ? fd - handle_offset : fd;
+}
+
 static int interrupt_now(void)
 {
     static unsigned calls;
@@ -42,7 +53,7 @@ ssize_t read(int fd, void* buffer, size_t count)
         errno = EINTR;
         return -1;
     }
-    return real(fd, buffer, count);
+    return real(real_handle(fd), buffer, count);
 }
 
 ssize_t write(int fd, const void* bytes, size_t count)
@@ -70,7 +81,8 @@ int open(const char* path, int flags, ...)
     va_start(arguments, flags);
     int mode = (flags & O_CREAT) != 0 ? va_arg(arguments, int) : 0;
     va_end(arguments);
-    return real(path, flags, mode);
+    int fd = real(path, flags, mode);
+    return fd >= 0 && fault_is("high-handle") ? fd + handle_offset : fd;
 }
 
 /* Only the handles that the program opened itself, from 3 up. */
@@ -86,7 +98,7 @@ int fstat(int fd, struct stat* status)
         errno = EIO;
         return -1;
     }
-    int result = real(fd, status);
+    int result = real(real_handle(fd), status);
     if (result == 0 && fd >= 3 && fault_is("fstat-fifo"))
         status->st_mode = (status->st_mode & ~S_IFMT) | S_IFIFO;
     return result;
@@ -101,4 +113,12 @@ struct dirent* readdir(DIR* dir)
     if (entry != NULL && fault_is("dtype-unknown"))
         entry->d_type = DT_UNKNOWN;
     return entry;
+}
+
+int close(int fd)
+{
+    static int (*real)(int);
+    if (real == NULL)
+        real = (int (*)(int))dlsym(RTLD_NEXT, "close");
+    return real(real_handle(fd));
 }
