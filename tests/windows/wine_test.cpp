@@ -205,9 +205,10 @@ TEST_F(Wine, StreamsHandedOverInBinaryModeEndLinesInCrLf)
     EXPECT_EQ(result.status, 1);
 }
 
-// A file that another program holds without sharing may not be read now:
-// it says so, as access denied.
-TEST_F(Wine, AFileHeldByAnotherProgramMayNotBeReadNow)
+// A file that may not be read now says so, as access denied: one that
+// another program holds without sharing, and one that the system refuses
+// to read (a write-only file of /sys, where there is one).
+TEST_F(Wine, AFileThatMayNotBeReadNowSaysSo)
 {
     const char* in_folder = std::getenv("VOKT_IN_FOLDER");
     if (in_folder == nullptr)
@@ -219,6 +220,13 @@ TEST_F(Wine, AFileHeldByAnotherProgramMayNotBeReadNow)
                                    *root / "A", holding);
     std::filesystem::remove(*root / "A/HELD.LBR");
     expect_run(result, crlf(load_error("HELD.LBR")), 1, "vokt: cannot read HELD.LBR: Permission denied\r\n");
+    const char* write_only = "/sys/bus/platform/drivers_probe";
+    if (!std::filesystem::exists(write_only))
+        return;
+    std::filesystem::create_symlink(write_only, *root / "A/DENIED.LBR");
+    result = vokt_exe({"denied"});
+    std::filesystem::remove(*root / "A/DENIED.LBR");
+    expect_run(result, crlf(load_error("DENIED.LBR")), 1, "vokt: cannot read DENIED.LBR: Permission denied\r\n");
 }
 
 // The current drive is the one that the process has, here B: (A: is
