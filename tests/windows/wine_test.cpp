@@ -31,6 +31,9 @@ protected:
         // run, it would hold that run's output pipes open for seconds.
         run_program({"/bin/sh", "-c", "wineserver -p </dev/null >/dev/null 2>&1"}, root->path, environment());
         run_program({"/bin/sh", "-c", "wineboot -i </dev/null >/dev/null 2>&1"}, root->path, environment());
+        // Files whose names begin with '.' as Windows has them, not hidden.
+        run_program({"wine", "reg", "add", "HKCU\\Software\\Wine", "/v", "ShowDotFiles", "/d", "Y", "/f"}, root->path,
+                    environment());
         std::string devices = *root / "prefix/dosdevices";
         for (const char* drive : {"a", "b", "r"})
             std::filesystem::create_directory_symlink(*root / std::string(1, static_cast<char>(std::toupper(drive[0]))),
@@ -242,13 +245,16 @@ TEST_F(Wine, APatternSearchesTheCurrentDrive)
     expect_run(result, crlf(listings("X.LBR Y.LBR A:THREE.LBR A:TWO.LBR")), 0);
 }
 
-// What a pattern passes over: a folder named like a library, and a folder
-// part of two separators alone, which names no share.
+// What a pattern passes over: a folder named like a library, a name that
+// begins with '.' (found by its short name otherwise), and a folder part of
+// two separators alone, which names no share.
 TEST_F(Wine, PatternsFindFilesOnly)
 {
     std::filesystem::create_directory(*root / "A/FOLDER.LBR");
+    write_file(*root / "A/.hidden.lbr", small_library());
     RunResult folder = vokt_exe({"*.lbr"});
     std::filesystem::remove(*root / "A/FOLDER.LBR");
+    std::filesystem::remove(*root / "A/.hidden.lbr");
     expect_run(folder, crlf(listings("LOWER.LBR ONE.LBR THREE.LBR TWO.LBR")), 0);
     expect_run(vokt_exe({"\\\\*.lbr"}), crlf(usage_text), 0);
 }
