@@ -7,7 +7,8 @@
 // with VOKT_BINARY_STREAMS, standard output and error come to the program
 // in binary mode, as a parent's C runtime can hand them over. VOKT_HOLD
 // names a file held open without sharing for the run, as another program
-// may hold one.
+// may hold one; VOKT_EXHAUST a file opened until no more opens can be made,
+// so that the run's own opens fail for a cause of their own.
 #include <cstdio>
 #include <cstdlib>
 
@@ -40,6 +41,11 @@ int main(int argc, char** argv)
     }
     if (const char* held = std::getenv("VOKT_HOLD"))
         CreateFileA(held, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (const char* spent = std::getenv("VOKT_EXHAUST"))
+        for (int i = 0; i < 100000; ++i)
+            if (CreateFileA(spent, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr) == INVALID_HANDLE_VALUE)
+                break;
     platform_init();
     out_set_terminal(stream_is_terminal(1));
     // The folder stands where the program's own name would.

@@ -232,6 +232,22 @@ TEST_F(Wine, AFileThatMayNotBeReadNowSaysSo)
     expect_run(result, crlf(load_error("DENIED.LBR")), 1, "vokt: cannot read DENIED.LBR: Permission denied\r\n");
 }
 
+// A file that cannot be opened for another cause, here no file left to
+// open (TWO.LBR opened until none can be, 256 allowed), says that cause,
+// as an input/output error.
+TEST_F(Wine, AnOpenThatFailsForAnotherCauseSaysSo)
+{
+    const char* in_folder = std::getenv("VOKT_IN_FOLDER");
+    if (in_folder == nullptr)
+        GTEST_SKIP() << "VOKT_IN_FOLDER is not set";
+    std::vector<std::string> exhausting = environment();
+    exhausting.push_back("VOKT_EXHAUST=TWO.LBR");
+    RunResult result = run_program({"/bin/sh", "-c", "ulimit -n 256 && exec wine \"$0\" . one",
+                                    std::filesystem::absolute(in_folder).string()},
+                                   *root / "A", exhausting);
+    expect_run(result, crlf(load_error("ONE.LBR")), 1, "vokt: cannot read ONE.LBR: Input/output error\r\n");
+}
+
 // The current drive is the one that the process has, here B: (A: is
 // current for every other row): a pattern without a drive searches it, and
 // one with A: searches A:.
