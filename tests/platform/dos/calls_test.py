@@ -6,15 +6,15 @@ Runs VOKT.EXE on the emulated core of start_test.py, as DOS 5.0 on an
 as each row says: an open refused with an error code (a shared file, a
 handle table full, a critical error answered with Fail), a handle that
 IOCTL calls a device or fails on, standard output on the console or on
-another device, reads that fail or give a few bytes at a time, writes that fail or write less than asked (a full disk). Each row's
-standard output, standard error and status are held against what they must
-be, byte for byte; the listing itself against the host's build on the same
-library, its lines ended in CR LF.
+another device, reads that fail or give a few bytes at a time, writes that
+fail or write less than asked (a full disk). Each row's standard output,
+standard error and status are held against what they must be, byte for
+byte; the listing itself against the host's build on the same library, its
+lines ended in CR LF.
 
 Usage: calls_test.py VOKT.EXE HOST-VOKT LIBRARY
 """
 import os
-import struct
 import subprocess
 import sys
 import tempfile
@@ -32,14 +32,11 @@ class FileDos(Dos):
     """The emulated DOS with one library file, X.LBR, in the current
     folder, and the answers that a row gives for it."""
 
-    def __init__(self, image, word, row, library):
-        super().__init__(image, "80386", 5)
+    def __init__(self, image, symbols, word, row, library):
+        super().__init__(image, "80386", 5, symbols)
         # DOS leaves memory as it was: what the image does not fill holds
         # bytes of no meaning, not zeros.
-        header = struct.unpack_from("<14H", image)
-        loaded = (header[2] - 1) * 512 + (header[1] or 512) - header[4] * 16
-        end = start_test.linear(start_test.LOAD, 0) + loaded
-        self.uc.mem_write(end, b"\xAA" * (start_test.linear(start_test.MEMORY_TOP, 0) - end))
+        self.uc.mem_write(self.image_end, b"\xAA" * (start_test.linear(self.memory_top, 0) - self.image_end))
         # An 80386 has every instruction: the core runs freely, without a
         # look at each, to the parent's address or a bound of instructions.
         self.uc.hook_del(self.code_hook)
@@ -57,15 +54,6 @@ class FileDos(Dos):
         self.transfer_area = None
         self.patterns = []       # of find first, as given
         self.to_find = []
-
-    def run(self, begin):
-        try:
-            self.uc.emu_start(begin, start_test.linear(*start_test.PARENT), count=self.step_limit)
-        except start_test.UcError as error:
-            self.fail("the core stopped: %s" % error)
-        if self.failure is None and self.ended is None:
-            self.fail("no end after {:,} instructions".format(self.step_limit))
-        return self.failure
 
     def answer(self, ax=None, carry=False, **registers):
         if ax is not None:
@@ -190,7 +178,6 @@ def rows(listing, listing_of, usage):
         ("20 bytes of a library", {"cut": 20, "read_at_most": 7}, listing_of(20), b"", 1),
         ("a directory cut short", {"cut": 200, "read_at_most": 7}, listing_of(200), b"", 1),
         ("the members cut short", {"cut": 300, "read_at_most": 7}, listing_of(300), b"", 0),
-        # What DOS wrote stands, and nothing after it.
         # CMDLINE after 300 bytes of another variable.
         ("a full tail and its line in CMDLINE", {"word": tail[1:], "environment": b"PATH=C:\\" + b"X" * 292
                                                  + b"\0CMDLINE=" + line + b"\0\0"}, three, b"", 0),
@@ -223,6 +210,7 @@ def rows(listing, listing_of, usage):
         ("two searches in the memory of one", {"word": "*.lbr *.lbr", "found": [b"F%07d.LBR" % i for i in range(500)]},
          b"vokt: Program only allows 128 input names,\r\n      and 1000 names are present.  Please cut\r\n"
          b"      down on size of input list.\r\n", b"", 1),
+        # What DOS wrote stands, and nothing after it.
         ("the disk fills at the first write", {"write_short_at": 1}, PREFIX,
          b"vokt: cannot write standard output: No space left on device\r\n", 1),
         ("a write fails at the second write", {"write_fails_at": 2, "write_error": 5}, PREFIX,
@@ -231,7 +219,7 @@ def rows(listing, listing_of, usage):
 
 
 def main():
-    image = open(sys.argv[1], "rb").read()
+    image, symbols = start_test.program_of(sys.argv[1])
     library = open(sys.argv[3], "rb").read()
 
     def listing_of(size, words=("x",)):
@@ -243,8 +231,8 @@ def main():
     listing = listing_of(len(library))
 
     def run(row, out, err, status):
-        dos = FileDos(image, row.get("word", "x"), row, library[:row.get("cut", len(library))])
-        failure = dos.run(dos.entry)
+        dos = FileDos(image, symbols, row.get("word", "x"), row, library[:row.get("cut", len(library))])
+        failure = dos.run(dos.entry, dos.step_limit)
         if failure is not None:
             return [failure]
         problems = []

@@ -23,6 +23,9 @@ import subprocess
 import sys
 import tempfile
 
+sys.dont_write_bytecode = True  # no cache of start_test beside the sources
+import start_test  # noqa: E402
+
 CODE_START = 32           # the header's two paragraphs
 SEGMENT = 0x10000
 MARK = b"DATA"            # the first bytes of the data segment
@@ -59,13 +62,7 @@ def link(script, folder, code, data, bss):
     if linked.returncode != 0:
         return None, None, linked.stdout
     subprocess.run(["llvm-objcopy", "-O", "binary", elf, exe], check=True)
-    names = subprocess.run(["llvm-nm", elf], stdout=subprocess.PIPE, text=True, check=True).stdout
-    symbols = {}
-    for line in names.splitlines():
-        fields = line.split()
-        if len(fields) == 3:
-            symbols[fields[2]] = int(fields[0], 16)
-    return open(exe, "rb").read(), symbols, ""
+    return open(exe, "rb").read(), start_test.symbols_of(elf), ""
 
 
 def problems_of(exe, symbols):
@@ -75,7 +72,7 @@ def problems_of(exe, symbols):
     problems = []
     if magic != 0x5A4D:
         problems.append("no MZ")
-    described = (pages - 1) * 512 + (last_page or 512)
+    described = start_test.described_size(struct.unpack_from("<14H", exe))
     if last_page >= 512 or described != len(exe):
         problems.append("the header gives %d pages and %d bytes in the last: %d bytes, not the file's %d"
                         % (pages, last_page, described, len(exe)))

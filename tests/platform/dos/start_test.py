@@ -57,7 +57,6 @@ RETURN = (0xF000, 0x0200)    # where a called handler returns to
 ENVIRONMENT = 0x08A5          # the environment's segment, a byte of each half set
 START_DRIVE = 2              # C: current when the program starts
 MEMORY_TOP = 0x9FFF          # PSP:0002, the end of the program's memory
-STACK_SIZE = 4096            # the stack's room at the top of the data segment
 # Registers as DOS hands them over at the address in PSP:000Ah, which the
 # way back must pass on untouched.
 PARENT_REGISTERS = {r.UC_X86_REG_AX: 0x1A2B, r.UC_X86_REG_BX: 0x3C4D, r.UC_X86_REG_CX: 0x5E6F,
@@ -74,6 +73,11 @@ TWO_BYTE_286 = {0x00, 0x01, 0x02, 0x03, 0x05, 0x06}
 
 def linear(segment, offset):
     return (segment << 4) + offset
+
+
+def described_size(header):
+    """The file's size as an MZ header's last page and pages give it."""
+    return (header[2] - 1) * 512 + (header[1] or 512)
 
 
 def lacks(processor, code):
@@ -98,7 +102,7 @@ def lacks(processor, code):
 
 
 class Dos:
-    def __init__(self, image, processor, version, memory_top=MEMORY_TOP, symbols=None):
+    def __init__(self, image, processor, version, symbols, memory_top=MEMORY_TOP):
         self.processor = processor
         self.version = version
         self.console = b""       # function 09h
@@ -112,7 +116,7 @@ class Dos:
         self.failure = None
         self.checked = processor != "80386"
         self.memory_top = memory_top
-        self.symbols = symbols or {}
+        self.symbols = symbols
         self.main_reached = False
         self.before_main = set()  # the code run before dos_main
         self.main_sp = None       # ESP as dos_main begins
@@ -122,9 +126,11 @@ class Dos:
 
         header = struct.unpack_from("<14H", image)
         self.data_segment = LOAD + header[7]
+        self.data_in_image = header[4] * 16 + header[7] * 16  # where the data segment begins in the file
         header_size = header[4] * 16
-        size = (header[2] - 1) * 512 + (header[1] or 512)
-        uc.mem_write(linear(LOAD, 0), image[header_size:size])
+        loaded = image[header_size:described_size(header)]
+        uc.mem_write(linear(LOAD, 0), loaded)
+        self.image_end = linear(LOAD, len(loaded))
         psp = bytearray(256)
         psp[0:2] = b"\xCD\x20"
         struct.pack_into("<H", psp, 2, memory_top)
@@ -224,7 +230,7 @@ class Dos:
             return "INT 21h AH=%02Xh with FLAGS %04Xh: bits 12-15 left set" % (ah, flags & 0xFFFF)
         if ah in (0x44, 0x40):
             sp, top = self.reg(r.UC_X86_REG_SP), self.data_top()
-            if sp % 2 or not top - STACK_SIZE <= sp < top:
+            if sp % 2 or not top - self.symbols["__stack_size"] <= sp < top:
                 return "INT 21h AH=%02Xh with SP %04Xh, for memory up to %05Xh of the data segment" % (ah, sp, top)
         return None
 
@@ -279,11 +285,15 @@ class Dos:
         flags = self.reg(r.UC_X86_REG_EFLAGS)
         self.uc.reg_write(r.UC_X86_REG_EFLAGS, flags | 1 if carry else flags & ~1)
 
-    def run(self, begin):
+    def run(self, begin, count=0):
+        """Runs from `begin` to the parent's address, with the code hook's
+        bound, or without the hook for at most `count` instructions."""
         try:
-            self.uc.emu_start(begin, 0x100000)
+            self.uc.emu_start(begin, linear(*PARENT), count=count)
         except UcError as error:
             self.fail("the core stopped: %s" % error)
+        if count and self.failure is None and self.ended is None:
+            self.fail("no end after {:,} instructions".format(count))
         return self.failure
 
     def call_handler(self, vector, ah):
@@ -303,9 +313,9 @@ OLD_PROCESSOR = b"vokt: needs an 80386 or later processor.\r\n"
 OLD_DOS = b"vokt: needs MS-DOS 2.0 or later.\r\n"
 
 
-def check(image, processor, version, memory_top=MEMORY_TOP, symbols=None):
+def check(image, processor, version, symbols, memory_top=MEMORY_TOP):
     """The problems of one run, empty when it went as it must."""
-    dos = Dos(image, processor, version, memory_top, symbols)
+    dos = Dos(image, processor, version, symbols, memory_top)
     failure = dos.run(dos.entry)
     if failure is not None:
         return [failure]
@@ -357,16 +367,12 @@ def constructors_problems(dos, image):
     """Whether every constructor of the table ran before dos_main, and
     dos_main began with the stack at the top of the memory: a word of its
     own there, then the return address of the call."""
-    if not dos.symbols:
-        return []
     if not dos.main_reached:
         return ["dos_main never ran"]
     if dos.main_sp != dos.data_top() - 8:
         return ["dos_main began with ESP %05Xh, for memory up to %05Xh" % (dos.main_sp, dos.data_top())]
-    header = struct.unpack_from("<14H", image)
-    data = header[4] * 16 + header[7] * 16
     start, end = dos.symbols["__init_array_start"], dos.symbols["__init_array_end"]
-    table = struct.unpack_from("<%dL" % ((end - start) // 4), image, data + start)
+    table = struct.unpack_from("<%dL" % ((end - start) // 4), image, dos.data_in_image + start)
     missed = [constructor for constructor in table if linear(LOAD, constructor) not in dos.before_main]
     if not table or missed:
         return ["the constructors %s of the table %s did not run before dos_main"
@@ -375,7 +381,7 @@ def constructors_problems(dos, image):
 
 
 def symbols_of(elf):
-    """The symbols of the linked program, by name."""
+    """The symbols of a linked program, by name."""
     names = subprocess.run(["llvm-nm", elf], stdout=subprocess.PIPE, text=True, check=True).stdout
     return {fields[2]: int(fields[0], 16) for fields in (line.split() for line in names.splitlines())
             if len(fields) == 3}
@@ -393,17 +399,22 @@ def report(runs, what):
     sys.exit(1 if failed else 0)
 
 
+def program_of(exe):
+    """VOKT.EXE's bytes, and the symbols of the program linked before
+    objcopy, `vokt` beside it."""
+    return open(exe, "rb").read(), symbols_of(os.path.join(os.path.dirname(os.path.abspath(exe)), "vokt"))
+
+
 def main():
-    image = open(sys.argv[1], "rb").read()
-    symbols = symbols_of(os.path.join(os.path.dirname(os.path.abspath(sys.argv[1])), "vokt"))
-    runs = [("%-6s DOS %d" % (processor, version), check(image, processor, version, symbols=symbols))
+    image, symbols = program_of(sys.argv[1])
+    runs = [("%-6s DOS %d" % (processor, version), check(image, processor, version, symbols))
             for processor in ("8086", "80286", "80386") for version in (1, 2, 5)]
     # The memory that DOS gave as the file asks, and less: the data
     # segment of 64 KB, then one paragraph short of it, then half of it.
     data_segment = LOAD + struct.unpack_from("<14H", image)[7]
     for paragraphs in (0x1000, 0xFFF, 0x800):
         runs.append(("80386  DOS 5, memory to %05Xh of the data segment" % (paragraphs * 16),
-                     check(image, "80386", 5, data_segment + paragraphs, symbols)))
+                     check(image, "80386", 5, symbols, data_segment + paragraphs)))
     report(runs, "runs of the start")
 
 
