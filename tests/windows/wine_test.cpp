@@ -57,6 +57,26 @@ protected:
         return run_program(args, *root / "A", environment());
     }
 
+    // vokt_in_folder.exe, which VOKT_IN_FOLDER names, as a path of the
+    // host; empty where the variable is not set.
+    static std::string in_folder_exe()
+    {
+        const char* given = std::getenv("VOKT_IN_FOLDER");
+        return given == nullptr ? "" : std::filesystem::absolute(given).string();
+    }
+
+    // vokt_in_folder.exe with `folder` current and the words, the variables
+    // of `more` added to the suite's.
+    static RunResult vokt_in_folder(const std::string& folder, const std::vector<std::string>& words,
+                                    const std::vector<std::string>& more = {})
+    {
+        std::vector<std::string> args = {"wine", in_folder_exe(), folder};
+        args.insert(args.end(), words.begin(), words.end());
+        std::vector<std::string> variables = environment();
+        variables.insert(variables.end(), more.begin(), more.end());
+        return run_program(args, *root / "A", variables);
+    }
+
     // A path of the host as Windows names it, without a drive: \tmp\x.
     static std::string backslashed(const std::string& path)
     {
@@ -161,13 +181,10 @@ TEST_F(Wine, AFailedReadSaysWhy)
 // case only, so lower.lbr is left out.)
 TEST_F(Wine, ACurrentFolderWithoutADriveLetter)
 {
-    const char* in_folder = std::getenv("VOKT_IN_FOLDER");
-    if (in_folder == nullptr)
+    if (in_folder_exe().empty())
         GTEST_SKIP() << "VOKT_IN_FOLDER is not set";
     std::string folder = "\\\\?\\unix" + backslashed(*root / "A");
-    RunResult result = run_program({"wine", std::filesystem::absolute(in_folder).string(), folder, "*.lbr",
-                                    "!TWO.LBR", "!LOWER.LBR", "ONE", "b:x"},
-                                   *root / "A", environment());
+    RunResult result = vokt_in_folder(folder, {"*.lbr", "!TWO.LBR", "!LOWER.LBR", "ONE", "b:x"});
     expect_run(result, crlf(listings("ONE.LBR THREE.LBR ONE.LBR B:X.LBR")), 0);
 }
 
@@ -175,10 +192,9 @@ TEST_F(Wine, ACurrentFolderWithoutADriveLetter)
 // host sees 8 bits of it): a batch file shows it.
 TEST_F(Wine, AnAbortEndsWithStatus32767)
 {
-    const char* in_folder = std::getenv("VOKT_IN_FOLDER");
-    if (in_folder == nullptr)
+    if (in_folder_exe().empty())
         GTEST_SKIP() << "VOKT_IN_FOLDER is not set";
-    write_file(*root / "A/STATUS.BAT", "@Z:" + backslashed(std::filesystem::absolute(in_folder).string())
+    write_file(*root / "A/STATUS.BAT", "@Z:" + backslashed(in_folder_exe())
                                            + " . ONE\r\n@echo status %ERRORLEVEL%\r\n");
     std::vector<std::string> with_no_memory = environment();
     with_no_memory.push_back("VOKT_NO_MEMORY=1");
@@ -192,14 +208,10 @@ TEST_F(Wine, AnAbortEndsWithStatus32767)
 // every line still ends in CR LF.
 TEST_F(Wine, StreamsHandedOverInBinaryModeEndLinesInCrLf)
 {
-    const char* in_folder = std::getenv("VOKT_IN_FOLDER");
-    if (in_folder == nullptr)
+    if (in_folder_exe().empty())
         GTEST_SKIP() << "VOKT_IN_FOLDER is not set";
     std::filesystem::create_symlink("/proc/self/mem", *root / "A/MEM.LBR");
-    std::vector<std::string> binary = environment();
-    binary.push_back("VOKT_BINARY_STREAMS=1");
-    RunResult result = run_program({"wine", std::filesystem::absolute(in_folder).string(), ".", "one", "mem"},
-                                   *root / "A", binary);
+    RunResult result = vokt_in_folder(".", {"one", "mem"}, {"VOKT_BINARY_STREAMS=1"});
     std::filesystem::remove(*root / "A/MEM.LBR");
     EXPECT_EQ(result.out, crlf(small_listing("ONE.LBR") + load_error("MEM.LBR")));
     EXPECT_EQ(result.err.rfind("vokt: cannot read MEM.LBR: ", 0), 0u) << result.err;
@@ -213,14 +225,10 @@ TEST_F(Wine, StreamsHandedOverInBinaryModeEndLinesInCrLf)
 // to read (a write-only file of /sys, where there is one).
 TEST_F(Wine, AFileThatMayNotBeReadNowSaysSo)
 {
-    const char* in_folder = std::getenv("VOKT_IN_FOLDER");
-    if (in_folder == nullptr)
+    if (in_folder_exe().empty())
         GTEST_SKIP() << "VOKT_IN_FOLDER is not set";
     write_file(*root / "A/HELD.LBR", small_library());
-    std::vector<std::string> holding = environment();
-    holding.push_back("VOKT_HOLD=HELD.LBR");
-    RunResult result = run_program({"wine", std::filesystem::absolute(in_folder).string(), ".", "held"},
-                                   *root / "A", holding);
+    RunResult result = vokt_in_folder(".", {"held"}, {"VOKT_HOLD=HELD.LBR"});
     std::filesystem::remove(*root / "A/HELD.LBR");
     expect_run(result, crlf(load_error("HELD.LBR")), 1, "vokt: cannot read HELD.LBR: Permission denied\r\n");
     const char* write_only = "/sys/bus/platform/drivers_probe";
@@ -237,13 +245,11 @@ TEST_F(Wine, AFileThatMayNotBeReadNowSaysSo)
 // as an input/output error.
 TEST_F(Wine, AnOpenThatFailsForAnotherCauseSaysSo)
 {
-    const char* in_folder = std::getenv("VOKT_IN_FOLDER");
-    if (in_folder == nullptr)
+    if (in_folder_exe().empty())
         GTEST_SKIP() << "VOKT_IN_FOLDER is not set";
     std::vector<std::string> exhausting = environment();
     exhausting.push_back("VOKT_EXHAUST=TWO.LBR");
-    RunResult result = run_program({"/bin/sh", "-c", "ulimit -n 256 && exec wine \"$0\" . one",
-                                    std::filesystem::absolute(in_folder).string()},
+    RunResult result = run_program({"/bin/sh", "-c", "ulimit -n 256 && exec wine \"$0\" . one", in_folder_exe()},
                                    *root / "A", exhausting);
     expect_run(result, crlf(load_error("ONE.LBR")), 1, "vokt: cannot read ONE.LBR: Input/output error\r\n");
 }
@@ -253,11 +259,9 @@ TEST_F(Wine, AnOpenThatFailsForAnotherCauseSaysSo)
 // one with A: searches A:.
 TEST_F(Wine, APatternSearchesTheCurrentDrive)
 {
-    const char* in_folder = std::getenv("VOKT_IN_FOLDER");
-    if (in_folder == nullptr)
+    if (in_folder_exe().empty())
         GTEST_SKIP() << "VOKT_IN_FOLDER is not set";
-    RunResult result = run_program({"wine", std::filesystem::absolute(in_folder).string(), "B:\\", "*.lbr", "a:t*.lbr"},
-                                   *root / "A", environment());
+    RunResult result = vokt_in_folder("B:\\", {"*.lbr", "a:t*.lbr"});
     expect_run(result, crlf(listings("X.LBR Y.LBR A:THREE.LBR A:TWO.LBR")), 0);
 }
 
