@@ -94,7 +94,7 @@ int fstat(int fd, struct stat* status)
     if (fd >= 3 && fault_is("fstat-eio")) {
         /* A failed call may leave its buffer as it likes: here, as the
          * file's own, which the program must not take for an answer. */
-        real(fd, status);
+        real(real_handle(fd), status);
         errno = EIO;
         return -1;
     }
