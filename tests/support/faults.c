@@ -12,7 +12,11 @@
  *               do
  *   high-handle each file opened gets a handle 70,000 above the system's,
  *               past 16 bits, as a system that allows that many open
- *               files may give; read, fstat and close take it back */
+ *               files may give; read, fstat and close take it back
+ *   open-busy   open() of a file named BUSY.LBR fails with EBUSY, as a file
+ *               in use may; preloaded into the Wine server, which opens
+ *               files for Windows programs, it reaches them as a lock
+ *               violation */
 #define _GNU_SOURCE
 #include <dirent.h>
 #include <dlfcn.h>
@@ -75,6 +79,11 @@ int open(const char* path, int flags, ...)
         real = (int (*)(const char*, int, ...))dlsym(RTLD_NEXT, "open");
     if (path[0] != '/' && fault_is("open-gone")) {
         errno = ENOENT;
+        return -1;
+    }
+    const char* base = strrchr(path, '/');
+    if (strcmp(base != NULL ? base + 1 : path, "BUSY.LBR") == 0 && fault_is("open-busy")) {
+        errno = EBUSY;
         return -1;
     }
     va_list arguments;

@@ -28,8 +28,12 @@ protected:
         if (!make_root("VOKT_EXE", {"prefix", "A/long", "A/accent"}))
             return;
         // A server started first and kept up serves every run; started by a
-        // run, it would hold that run's output pipes open for seconds.
-        run_program({"/bin/sh", "-c", "wineserver -p </dev/null >/dev/null 2>&1"}, root->path, environment());
+        // run, it would hold that run's output pipes open for seconds. It
+        // opens the files of every run, and fails to open BUSY.LBR as a
+        // file in use (the fault library's open-busy).
+        std::vector<std::string> server = environment();
+        server.insert(server.end(), {std::string("LD_PRELOAD=") + VOKT_FAULTS, "VOKT_FAULT=open-busy"});
+        run_program({"/bin/sh", "-c", "wineserver -p </dev/null >/dev/null 2>&1"}, root->path, server);
         run_program({"/bin/sh", "-c", "wineboot -i </dev/null >/dev/null 2>&1"}, root->path, environment());
         // Files whose names begin with '.' as Windows has them, not hidden.
         run_program({"wine", "reg", "add", "HKCU\\Software\\Wine", "/v", "ShowDotFiles", "/d", "Y", "/f"}, root->path,
@@ -221,8 +225,9 @@ TEST_F(Wine, StreamsHandedOverInBinaryModeEndLinesInCrLf)
 }
 
 // A file that may not be read now says so, as access denied: one that
-// another program holds without sharing, and one that the system refuses
-// to read (a write-only file of /sys, where there is one).
+// another program holds without sharing, one that the system holds as in
+// use (a lock violation), and one that the system refuses to read (a
+// write-only file of /sys, where there is one).
 TEST_F(Wine, AFileThatMayNotBeReadNowSaysSo)
 {
     if (in_folder_exe().empty())
@@ -231,6 +236,10 @@ TEST_F(Wine, AFileThatMayNotBeReadNowSaysSo)
     RunResult result = vokt_in_folder(".", {"held"}, {"VOKT_HOLD=HELD.LBR"});
     std::filesystem::remove(*root / "A/HELD.LBR");
     expect_run(result, crlf(load_error("HELD.LBR")), 1, "vokt: cannot read HELD.LBR: Permission denied\r\n");
+    write_file(*root / "A/BUSY.LBR", small_library());
+    result = vokt_exe({"busy"});
+    std::filesystem::remove(*root / "A/BUSY.LBR");
+    expect_run(result, crlf(load_error("BUSY.LBR")), 1, "vokt: cannot read BUSY.LBR: Permission denied\r\n");
     const char* write_only = "/sys/bus/platform/drivers_probe";
     if (!std::filesystem::exists(write_only))
         return;
