@@ -8,7 +8,9 @@
 // in binary mode, as a parent's C runtime can hand them over. VOKT_HOLD
 // names a file held open without sharing for the run, as another program
 // may hold one; VOKT_EXHAUST a file opened until no more opens can be made,
-// so that the run's own opens fail for a cause of their own.
+// so that the run's own opens fail for a cause of their own; with
+// VOKT_NO_DESCRIPTORS every descriptor of the C runtime is taken first, so
+// that a file the system opens gets none.
 #include <cstdio>
 #include <cstdlib>
 
@@ -45,6 +47,10 @@ int main(int argc, char** argv)
         for (int i = 0; i < 100000; ++i)
             if (CreateFileA(spent, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr) == INVALID_HANDLE_VALUE)
+                break;
+    if (std::getenv("VOKT_NO_DESCRIPTORS"))
+        for (int i = 0; i < 100000; ++i)
+            if (_dup(2) < 0)
                 break;
     platform_init();
     out_set_terminal(stream_is_terminal(1));

@@ -249,9 +249,9 @@ TEST_F(Wine, AFileThatMayNotBeReadNowSaysSo)
     expect_run(result, crlf(load_error("DENIED.LBR")), 1, "vokt: cannot read DENIED.LBR: Permission denied\r\n");
 }
 
-// A file that cannot be opened for another cause, here no file left to
-// open (TWO.LBR opened until none can be, 256 allowed), says that cause,
-// as an input/output error.
+// A file that cannot be opened for another cause says that cause: no file
+// left to open (TWO.LBR opened until none can be, 256 allowed), as an
+// input/output error, and no descriptor left, as too many open files.
 TEST_F(Wine, AnOpenThatFailsForAnotherCauseSaysSo)
 {
     if (in_folder_exe().empty())
@@ -261,6 +261,11 @@ TEST_F(Wine, AnOpenThatFailsForAnotherCauseSaysSo)
     RunResult result = run_program({"/bin/sh", "-c", "ulimit -n 256 && exec wine \"$0\" . one", in_folder_exe()},
                                    *root / "A", exhausting);
     expect_run(result, crlf(load_error("ONE.LBR")), 1, "vokt: cannot read ONE.LBR: Input/output error\r\n");
+    // A file that the system opens while the C runtime has no descriptor
+    // left for it says that cause too, as Wine's C runtime gives it.
+    result = vokt_in_folder(".", {"one"}, {"VOKT_NO_DESCRIPTORS=1"});
+    expect_run(result, crlf(load_error("ONE.LBR")), 1,
+               "vokt: cannot read ONE.LBR: Too many open files in system\r\n");
 }
 
 // The current drive is the one that the process has, here B: (A: is
