@@ -137,6 +137,14 @@ void expand_wildcard(const std::string& word, int start_drive, std::vector<std::
     select_drive(start_drive);
 }
 
+// Whether a drive prefix's letter names the drive the run started on. A
+// current folder that no drive names (no_drive) is named by no letter,
+// not even by '@', whose number is no_drive's -1.
+bool is_start_drive(char letter, int start_drive)
+{
+    return start_drive != no_drive && drive_of_letter(letter) == start_drive;
+}
+
 } // namespace
 
 bool has_wildcard(const std::string& word)
@@ -210,11 +218,11 @@ bool match_exclusion(const std::string& pattern, const std::string& name, int st
     bool pattern_drive = has_drive_prefix(pattern);
     bool name_drive = has_drive_prefix(name);
     if (name_drive && !pattern_drive) {
-        if (drive_of_letter(name[0]) != start_drive)
+        if (!is_start_drive(name[0], start_drive))
             return false;
         n = 2;
     } else if (pattern_drive && !name_drive) {
-        if (drive_of_letter(pattern[0]) != start_drive)
+        if (!is_start_drive(pattern[0], start_drive))
             return false;
         p = 2;
     }

@@ -162,6 +162,12 @@ TEST(MatchExclusion, Table)
         {"A:FOO.LBR", "FOO.LBR", 1, false},
         {"b:*.*", "B:X.LBR", 1, true},
         {"b:*.*", "B:X.LBR", 0, true},
+        // A current folder that no drive names (a share) is on no drive,
+        // and '@', drive number -1, is none either.
+        {"FOO.LBR", "@:FOO.LBR", no_drive, false},
+        {"@:FOO.LBR", "FOO.LBR", no_drive, false},
+        {"FOO.LBR", "A:FOO.LBR", no_drive, false},
+        {"@:FOO.LBR", "@:FOO.LBR", no_drive, true},
         {"B:*.*", "B:X.LBR", 1, true},
         {"", "FOO.LBR", 0, false},
         {"FOO.LBR", "FOO.LBRX", 0, false},

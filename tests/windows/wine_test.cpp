@@ -190,6 +190,8 @@ TEST_F(Wine, ACurrentFolderWithoutADriveLetter)
     std::string folder = "\\\\?\\unix" + backslashed(*root / "A");
     RunResult result = vokt_in_folder(folder, {"*.lbr", "!TWO.LBR", "!LOWER.LBR", "ONE", "b:x"});
     expect_run(result, crlf(listings("ONE.LBR THREE.LBR ONE.LBR B:X.LBR")), 0);
+    // "@:" names no drive, so an exclusion without a drive leaves its name.
+    expect_run(vokt_in_folder(folder, {"@:one.lbr", "!ONE.LBR"}), crlf(load_error("@:ONE.LBR")), 1);
 }
 
 // An abort ends the run with status 32767, which Windows keeps whole (the
