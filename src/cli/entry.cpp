@@ -35,16 +35,19 @@ int run(int argc, char** argv, ZeroedAllocator allocate)
     std::vector<std::string> words;
     if (argc > 1)
         words.assign(argv + 1, argv + argc);
-    expand_arguments(words);
+    // A folder that could not be searched fails the run, which goes on with
+    // the other words all the same.
+    bool searched_all = expand_arguments(words);
     if (words.empty()) {
         print_usage();
-        return exit_usage;
+        return searched_all ? exit_usage : exit_failure;
     }
     if (!accept_names(words))
         return exit_failure;
     if (!allocate_working_storage(allocate))
         abort_run(working_storage_shortage);
-    return list_libraries();
+    int status = list_libraries();
+    return searched_all ? status : exit_failure;
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "cli/names.h"
+#include "io/output.h"
 #include "io/search.h"
 
 namespace {
@@ -108,7 +109,18 @@ bool fields_match(Fields wanted, Fields given)
     return field_matches(wanted.name, given.name) && field_matches(wanted.type, given.type);
 }
 
-void expand_wildcard(const std::string& word, int start_drive, std::vector<std::string>& expanded)
+// Tells why a folder could not be searched, naming it as listings name
+// their libraries; the current folder, with no name, as ".".
+void report_search_failure(const std::string& folder, int error)
+{
+    std::string shown;
+    make_shown_name(folder.empty() ? "." : folder, shown);
+    err_cannot("search " + shown, error);
+}
+
+// Adds the names that a wildcard word finds; false when its folder could
+// not be searched.
+bool expand_wildcard(const std::string& word, int start_drive, std::vector<std::string>& expanded)
 {
     std::string pattern = make_search_pattern(word);
     unsigned char fcb[fcb_size];
@@ -121,11 +133,14 @@ void expand_wildcard(const std::string& word, int start_drive, std::vector<std::
     size_t directory_start = drive_prefix_length(word);
     std::string directory = word.substr(directory_start, file_name_start(word) - directory_start);
     prefix += directory;
+    int error = 0;
     if (searchable) {
         unsigned char transfer_area[transfer_area_size];
         char text[name_text_size];
         set_transfer_area(transfer_area);
-        bool found = search_first(fcb, directory);
+        bool found = search_first(fcb, directory, &error);
+        if (error != 0)
+            report_search_failure(prefix, error);
         // Room for every name at once: a list that doubled as it grew would
         // hold two copies of itself for a moment.
         expanded.reserve(expanded.size() + search_entries_left() + (found ? 1 : 0));
@@ -135,6 +150,7 @@ void expand_wildcard(const std::string& word, int start_drive, std::vector<std::
         }
     }
     select_drive(start_drive);
+    return error == 0;
 }
 
 // Whether a drive prefix's letter names the drive the run started on. A
@@ -238,8 +254,9 @@ bool match_exclusion(const std::string& pattern, const std::string& name, int st
            || fields_match(split_file_name(pattern, false), given);
 }
 
-void expand_arguments(std::vector<std::string>& words)
+bool expand_arguments(std::vector<std::string>& words)
 {
+    bool searched_all = true;
     int start_drive = current_drive();
     std::vector<std::string> expanded;
     std::vector<std::string> exclusions;
@@ -248,14 +265,15 @@ void expand_arguments(std::vector<std::string>& words)
             exclusions.push_back(word.substr(1));
         else if (!has_wildcard(word) || is_file_as_typed(word))
             expanded.push_back(word);
-        else
-            expand_wildcard(word, start_drive, expanded);
+        else if (!expand_wildcard(word, start_drive, expanded))
+            searched_all = false;
     }
     // An exclusion as the first word stands for every file of the
     // directory less those: "*.*" is searched after every other word.
-    if (!words.empty() && is_exclusion(words[0]))
-        expand_wildcard(all_files, start_drive, expanded);
+    if (!words.empty() && is_exclusion(words[0]) && !expand_wildcard(all_files, start_drive, expanded))
+        searched_all = false;
     for (const std::string& exclusion : exclusions)
         std::erase_if(expanded, [&](const std::string& name) { return match_exclusion(exclusion, name, start_drive); });
     words = std::move(expanded);
+    return searched_all;
 }

@@ -9,10 +9,11 @@
 
 #include "lbr/directory.h"
 
-// Replaces the words with their expansion. Memory that runs out on the way
-// ends the run in the new handler (see program_entry), so there is no
-// failure to report.
-void expand_arguments(std::vector<std::string>& words);
+// Replaces the words with their expansion. Returns false when a wildcard's
+// folder could not be searched, which standard error has told; the other
+// words are expanded all the same. Memory that runs out on the way ends
+// the run in the new handler (see program_entry).
+bool expand_arguments(std::vector<std::string>& words);
 
 bool has_wildcard(const std::string& word);
 // The word with each '*' written out as '?' up to the end of its name (8

@@ -108,11 +108,11 @@ void set_transfer_area(unsigned char* area)
 }
 
 // The folder is read once, its matches kept as they come.
-bool search_first(const unsigned char* fcb, const std::string& directory)
+bool search_first(const unsigned char* fcb, const std::string& directory, int* error)
 {
     matches.clear();
     next_match = 0;
-    list_regular_files(fcb[fcb_drive] - 1, directory, keep_if_matching, const_cast<unsigned char*>(fcb));
+    *error = list_regular_files(fcb[fcb_drive] - 1, directory, keep_if_matching, const_cast<unsigned char*>(fcb));
     // Names that differ only in letter case stand for one upper-cased name.
     std::sort(matches.begin(), matches.end(), name_less);
     matches.erase(std::unique(matches.begin(), matches.end(), name_equal), matches.end());

@@ -31,7 +31,9 @@ void set_transfer_area(unsigned char* area);
 // file's own name, or else its short name. Matches come once each, in the
 // order of their blank-filled 8+3 names, each written into the transfer
 // area as the record of the entry found; false when there is none (more).
-bool search_first(const unsigned char* fcb, const std::string& directory);
+// A directory that could not be searched has none, and *error is then the
+// system's cause (see list_regular_files), 0 otherwise.
+bool search_first(const unsigned char* fcb, const std::string& directory, int* error);
 bool search_next();
 // How many entries the search has still to present.
 size_t search_entries_left();

@@ -87,6 +87,18 @@ int open_error(const char* name, uint16_t code)
     return error == ENOENT ? 0 : error;
 }
 
+// The <cerrno> cause of a find first that failed: 0 where it found
+// nothing, the path not there.
+int search_error(uint16_t code)
+{
+    constexpr uint16_t file_not_found = 2;
+    constexpr uint16_t path_not_found = 3;
+    constexpr uint16_t no_more_files = 18;
+    if (code == file_not_found || code == path_not_found || code == no_more_files)
+        return 0;
+    return errno_of_dos_error(code);
+}
+
 // The disk transfer area of find first and next: the name found is at
 // byte 30, NUL-terminated.
 struct [[gnu::packed]] FindArea {
@@ -209,14 +221,15 @@ void select_drive(int drive)
 }
 
 // Attribute 0 finds the ordinary files only: no folders, no volume label,
-// no hidden or system files.
-void list_regular_files(int drive, const std::string& directory, FoundFile found, void* context)
+// no hidden or system files. A first find that finds nothing, or no such
+// path, is an empty search; any other failure is the search's cause.
+int list_regular_files(int drive, const std::string& directory, FoundFile found, void* context)
 {
     // "A:", the directory, then "*.*" and its NUL.
     char pattern[128];
     constexpr size_t room = sizeof pattern - sizeof "A:*.*";
     if (drive < 0 || drive >= drive_count || directory.size() > room)
-        return;
+        return 0;
     pattern[0] = letter_of_drive(drive);
     pattern[1] = ':';
     std::memcpy(pattern + 2, directory.data(), directory.size());
@@ -229,12 +242,15 @@ void list_regular_files(int drive, const std::string& directory, FoundFile found
     r = {};
     r.ax = find_first;
     r.dx = offset_of(pattern);
-    for (bool more = dos(r); more; more = dos(r)) {
+    if (!dos(r))
+        return search_error(r.ax);
+    do {
         area.name[sizeof area.name - 1] = '\0';
         found(area.name, "", context);
         r = {};
         r.ax = find_next;
-    }
+    } while (dos(r));
+    return 0;
 }
 
 // DOS writes bytes as they are; text streams end their lines in CR LF.

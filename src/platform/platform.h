@@ -151,8 +151,11 @@ using FoundFile = void (*)(const char* name, const char* short_name, void* conte
 // Hands every ordinary regular file of a directory (empty: the current
 // one) of a drive to `found`, in any order: no folders, devices, hidden or
 // system files. no_drive stands for the current folder; any other number
-// that names no drive hands over nothing.
-void list_regular_files(int drive, const std::string& directory, FoundFile found, void* context);
+// that names no drive hands over nothing. Returns 0 when the directory was
+// searched or is not there (no such folder or drive: nothing to hand
+// over), otherwise the system's cause as a <cerrno> code: a folder that
+// may not be read, a drive that is not ready.
+int list_regular_files(int drive, const std::string& directory, FoundFile found, void* context);
 
 // Standard output (1) and standard error (2).
 

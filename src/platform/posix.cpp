@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <map>
+#include <set>
 #include <string_view>
 #include <vector>
 
@@ -24,13 +27,53 @@ constexpr int only_drive = 0;
 
 enum class Kind { directory, regular_file };
 
-bool equal_ignoring_case(const char* a, const std::string& b)
+// What a lookup met on its way: the first cause, other than a name that is
+// not there or a part that is no folder, that kept it from looking
+// somewhere. It is told only when nothing was found.
+struct Lookup {
+    int cause = 0;
+};
+
+void note_cause(Lookup& lookup, int error)
+{
+    if (lookup.cause == 0 && error != ENOENT && error != ENOTDIR)
+        lookup.cause = error;
+}
+
+// A folder by what the system knows it by, whatever the path to it.
+struct FolderId {
+    dev_t device;
+    ino_t inode;
+    auto operator<=>(const FolderId&) const = default;
+};
+
+// A folder reached, by the first spelling of the path that reached it
+// (empty: the current folder).
+struct Place {
+    std::string path;
+    FolderId id;
+};
+
+// The entries of a folder as read, once a run: each one's type (as
+// readdir gives it) and its name with a NUL, one after another; and where
+// each name begins, sorted without regard to case, then in byte order, so
+// that the names that equal a part without regard to case are together,
+// in byte order.
+struct Entries {
+    std::string bytes;
+    std::vector<size_t> sorted;
+    int error = 0;  // why the folder could not be read, or 0
+};
+
+int compare_ignoring_case(const char* a, std::string_view b)
 {
     size_t i = 0;
     for (; a[i] != '\0' && i < b.size(); ++i)
         if (ascii_upper(a[i]) != ascii_upper(b[i]))
-            return false;
-    return a[i] == '\0' && i == b.size();
+            return ascii_upper(a[i]) < ascii_upper(b[i]) ? -1 : 1;
+    if (a[i] != '\0')
+        return 1;
+    return i < b.size() ? -1 : 0;
 }
 
 std::string with_slashes(const std::string& path)
@@ -42,28 +85,98 @@ std::string with_slashes(const std::string& path)
     return result;
 }
 
-bool is_kind(const std::string& path, Kind kind)
+const char* path_or_current(const std::string& path)
+{
+    return path.empty() ? "." : path.c_str();
+}
+
+bool is_kind(const std::string& path, Kind kind, Lookup& lookup)
 {
     struct stat status;
-    if (stat(path.c_str(), &status) != 0)
+    if (stat(path.c_str(), &status) != 0) {
+        note_cause(lookup, errno);
         return false;
+    }
     return kind == Kind::directory ? S_ISDIR(status.st_mode) : S_ISREG(status.st_mode);
 }
 
-// The entries of a folder (empty: the current one) that equal `part`
-// without regard to case, in byte order.
-std::vector<std::string> entries_ignoring_case(const std::string& folder, const std::string& part)
+// The folder that a path names, if it names one.
+bool place_of(const std::string& path, Place& place, Lookup& lookup)
 {
-    std::vector<std::string> candidates;
-    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-    if (dir == nullptr)
-        return candidates;
-    while (const dirent* entry = readdir(dir))
-        if (equal_ignoring_case(entry->d_name, part))
-            candidates.emplace_back(entry->d_name);
+    struct stat status;
+    if (stat(path_or_current(path), &status) != 0) {
+        note_cause(lookup, errno);
+        return false;
+    }
+    if (!S_ISDIR(status.st_mode))
+        return false;
+    place = {path, {status.st_dev, status.st_ino}};
+    return true;
+}
+
+Entries read_entries(const std::string& path)
+{
+    Entries entries;
+    DIR* dir = opendir(path_or_current(path));
+    if (dir == nullptr) {
+        entries.error = errno;
+        return entries;
+    }
+    for (;;) {
+        errno = 0;
+        const dirent* entry = readdir(dir);
+        if (entry == nullptr) {
+            entries.error = errno;
+            break;
+        }
+#ifdef DT_REG
+        entries.bytes += static_cast<char>(entry->d_type);
+#else
+        entries.bytes += '\0';
+#endif
+        entries.sorted.push_back(entries.bytes.size());
+        entries.bytes.append(entry->d_name, std::strlen(entry->d_name) + 1);
+    }
     closedir(dir);
-    std::sort(candidates.begin(), candidates.end());
-    return candidates;
+    const char* bytes = entries.bytes.data();
+    std::sort(entries.sorted.begin(), entries.sorted.end(), [bytes](size_t a, size_t b) {
+        int order = compare_ignoring_case(bytes + a, bytes + b);
+        return order != 0 ? order < 0 : std::strcmp(bytes + a, bytes + b) < 0;
+    });
+    return entries;
+}
+
+// The entries of a folder, read the first time that the run asks for them
+// and kept for the rest of it; none when the folder could not be read, its
+// cause noted.
+const Entries* entries_of(const Place& folder, Lookup& lookup)
+{
+    static std::map<FolderId, Entries> read;
+    auto [at, is_new] = read.try_emplace(folder.id);
+    if (is_new)
+        at->second = read_entries(folder.path);
+    if (at->second.error != 0) {
+        note_cause(lookup, at->second.error);
+        return nullptr;
+    }
+    return &at->second;
+}
+
+// Calls `visit` with each entry of a folder that equals `part` without
+// regard to case, in byte order, until a visit returns true.
+template <class Visit>
+bool each_match(const Place& folder, std::string_view part, Lookup& lookup, Visit visit)
+{
+    const Entries* entries = entries_of(folder, lookup);
+    if (entries == nullptr)
+        return false;
+    const char* bytes = entries->bytes.data();
+    auto first = std::lower_bound(entries->sorted.begin(), entries->sorted.end(), part,
+                                  [bytes](size_t at, std::string_view text) { return compare_ignoring_case(bytes + at, text) < 0; });
+    for (auto at = first; at != entries->sorted.end() && compare_ignoring_case(bytes + *at, part) == 0; ++at)
+        if (visit(bytes + *at))
+            return true;
+    return false;
 }
 
 // Where the next part of a directory part (with '/' separators, ending in
@@ -85,109 +198,88 @@ size_t next_part(const std::string& path, size_t from)
     }
 }
 
-// Calls `visit` with each folder that the directory part `path` (with '/'
-// separators, ending in one) names without regard to case: every part
-// matched against the entries of the folder before it, in byte order, each
-// match tried to the end before the next. The letters of `path` are
-// rewritten as the folder has them. Stops at the first visit that returns
-// true, and says whether one did. A loop over a stack of its own, since a
-// word may have any number of parts; a part's matches have its length.
-template <class Visit>
-bool each_folder_ignoring_case(std::string& path, Visit& visit)
-{
-    struct Level {
-        size_t from;  // where the part begins
-        size_t size;
-        std::vector<std::string> untried;  // its matches not yet tried, the next last
-    };
-    std::vector<Level> levels;
-    size_t from = next_part(path, 0);
-    for (;;) {
-        if (from == path.size()) {
-            if (visit(path))
-                return true;
-        } else {
-            size_t size = path.find('/', from) - from;
-            std::vector<std::string> matches = entries_ignoring_case(path.substr(0, from), path.substr(from, size));
-            std::reverse(matches.begin(), matches.end());
-            levels.push_back({from, size, std::move(matches)});
-        }
-        // The next match of the deepest part that has one left and that is
-        // a folder.
-        for (;;) {
-            if (levels.empty())
-                return false;
-            Level& level = levels.back();
-            if (level.untried.empty()) {
-                levels.pop_back();
-                continue;
-            }
-            path.replace(level.from, level.size, level.untried.back());
-            level.untried.pop_back();
-            size_t end = level.from + level.size;
-            if (is_kind(path.substr(0, end), Kind::directory)) {
-                from = next_part(path, end);
-                break;
-            }
-        }
+// The folders that places reach, each once, in order.
+struct Reached {
+    std::vector<Place> places;
+    std::set<FolderId> seen;
+    void add(const std::string& path, Lookup& lookup)
+    {
+        Place place;
+        if (place_of(path, place, lookup) && seen.insert(place.id).second)
+            places.push_back(std::move(place));
     }
-}
+};
 
-bool is_folder(const std::string& directory)
+// The folders that a directory part (with '/' separators, empty or ending
+// in one) names without regard to case, each once, in the order of the
+// spellings that reach them: every part matched against the entries of
+// the folders before it, in byte order, the spellings in the order of
+// their first difference. The parts are walked together, folder by folder,
+// and a folder reached by two spellings is kept at its first: what lies
+// beyond it is the same from either, since ".." goes to a folder's real
+// parent whatever the path to it. So a walk costs the parts times the
+// folders, never the number of spellings.
+std::vector<Place> folders_ignoring_case(const std::string& directory, Lookup& lookup)
 {
-    return directory.empty() || is_kind(directory, Kind::directory);
+    size_t from = next_part(directory, 0);
+    Reached reached;
+    reached.add(directory.substr(0, from), lookup);
+    while (from < directory.size()) {
+        size_t end = directory.find('/', from);
+        std::string_view part(directory.data() + from, end - from);
+        size_t next = next_part(directory, end);
+        std::string_view after(directory.data() + end, next - end);
+        Reached deeper;
+        for (const Place& place : reached.places)
+            each_match(place, part, lookup, [&](const char* match) {
+                deeper.add(place.path + match + std::string(after), lookup);
+                return false;
+            });
+        reached = std::move(deeper);
+        from = next;
+    }
+    return std::move(reached.places);
 }
 
 // Calls `visit` with each folder that a directory part (empty, or ending
-// in '/') may stand for, in turn: as typed, upper-cased, then each that
-// matches without regard to case; until a visit returns true. The first
-// two may name no folder, which the visit finds out by what it looks for,
-// without a lookup of its own.
+// in '/') may stand for, each once, in turn: as typed, upper-cased, then
+// each that matches without regard to case; until a visit returns true.
 template <class Visit>
-bool each_folder(const std::string& directory, Visit visit)
+bool each_folder(const std::string& directory, Lookup& lookup, Visit visit)
 {
-    if (visit(directory))
+    std::set<FolderId> tried;
+    auto try_place = [&](const Place& place) { return tried.insert(place.id).second && visit(place); };
+    Place place;
+    if (place_of(directory, place, lookup) && try_place(place))
         return true;
     std::string upper = ascii_upper(directory);
-    if (upper != directory && visit(upper))
+    if (upper != directory && place_of(upper, place, lookup) && try_place(place))
         return true;
-    auto other = [&](const std::string& folder) { return folder != directory && folder != upper && visit(folder); };
-    std::string path = directory;
-    return each_folder_ignoring_case(path, other);
-}
-
-// The folder that a directory part stands for: the first of each_folder.
-bool find_folder(const std::string& directory, std::string& found)
-{
-    return each_folder(directory, [&](const std::string& folder) {
-        found = folder;
-        return is_folder(folder);
-    });
+    for (const Place& other : folders_ignoring_case(directory, lookup))
+        if (try_place(other))
+            return true;
+    return false;
 }
 
 // The regular file of a folder that a file name stands for: as typed,
-// upper-cased, then the first that matches without regard to case; none
-// when the folder is none.
-bool find_file_in(const std::string& folder, const std::string& name, std::string& found)
+// upper-cased, then the first that matches without regard to case.
+bool find_file_in(const Place& folder, const std::string& name, std::string& found, Lookup& lookup)
 {
-    if (is_kind(folder + name, Kind::regular_file)) {
-        found = folder + name;
+    if (is_kind(folder.path + name, Kind::regular_file, lookup)) {
+        found = folder.path + name;
         return true;
     }
-    if (!is_folder(folder))
-        return false;
     std::string upper = ascii_upper(name);
-    if (upper != name && is_kind(folder + upper, Kind::regular_file)) {
-        found = folder + upper;
+    if (upper != name && is_kind(folder.path + upper, Kind::regular_file, lookup)) {
+        found = folder.path + upper;
         return true;
     }
-    for (const std::string& candidate : entries_ignoring_case(folder, name)) {
-        if (is_kind(folder + candidate, Kind::regular_file)) {
-            found = folder + candidate;
-            return true;
-        }
-    }
-    return false;
+    return each_match(folder, name, lookup, [&](const char* match) {
+        if (!is_kind(folder.path + match, Kind::regular_file, lookup))
+            return false;
+        found = folder.path + match;
+        return true;
+    });
 }
 
 // Opens without blocking, so that a FIFO put in place since the check
@@ -220,18 +312,18 @@ bool drive_path(const char* name, std::string& path)
     return !path.empty();
 }
 
-// A directory entry is a regular file by its type where the file system
-// gives one; a link, or an entry of unknown type, is asked with stat().
-bool is_regular_entry(DIR* dir, const dirent* entry)
+// An entry is a regular file by its type where the file system gives one;
+// a link, or an entry of unknown type, is asked with stat().
+bool is_regular_entry(const Place& folder, const char* name, Lookup& lookup)
 {
 #ifdef DT_REG
-    if (entry->d_type == DT_REG)
+    char type = name[-1];
+    if (type == DT_REG)
         return true;
-    if (entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
+    if (type != DT_LNK && type != DT_UNKNOWN)
         return false;
 #endif
-    struct stat status;
-    return fstatat(dirfd(dir), entry->d_name, &status, 0) == 0 && S_ISREG(status.st_mode);
+    return is_kind(folder.path + name, Kind::regular_file, lookup);
 }
 
 } // namespace
@@ -245,6 +337,8 @@ void cut_as_opened(std::string&)
 // or a device between that check and the open is opened without blocking
 // and refused by the fstat() after it. The file is looked for in each
 // folder that its directory part may stand for, in turn (see each_folder).
+// When no spelling finds it, the first cause that kept the lookup from
+// looking somewhere is the error.
 int file_open(const char* name, int* error)
 {
     *error = 0;
@@ -255,9 +349,12 @@ int file_open(const char* name, int* error)
     size_t name_start = path.rfind('/') + 1;
     std::string file_name = path.substr(name_start);
     std::string found;
-    bool exists = each_folder(path.substr(0, name_start),
-                              [&](const std::string& folder) { return find_file_in(folder, file_name, found); });
-    return exists ? open_regular(found, error) : no_file;
+    Lookup lookup;
+    if (each_folder(path.substr(0, name_start), lookup,
+                    [&](const Place& folder) { return find_file_in(folder, file_name, found, lookup); }))
+        return open_regular(found, error);
+    *error = lookup.cause;
+    return no_file;
 }
 
 long read_some(int handle, void* buffer, size_t count, int* error)
@@ -289,28 +386,38 @@ void select_drive(int)
 bool is_file_as_typed(const std::string& name)
 {
     std::string path;
-    return drive_path(name.c_str(), path) && is_kind(path, Kind::regular_file);
+    Lookup lookup;
+    return drive_path(name.c_str(), path) && is_kind(path, Kind::regular_file, lookup);
 }
 
 // The folder read is the first that the directory part stands for (see
 // each_folder). The names that it presents, put after the same directory
 // part, are opened in that folder: file_open tries the same folders in the
 // same order, and the first holds the file. Names beginning with '.' are
-// hidden.
-void list_regular_files(int drive, const std::string& directory, FoundFile found, void* context)
+// hidden. The folder's entries are kept, so that those opens find their
+// files without reading it again.
+int list_regular_files(int drive, const std::string& directory, FoundFile found, void* context)
 {
     if (drive != only_drive)
-        return;
-    std::string folder;
-    if (!find_folder(with_slashes(directory), folder))
-        return;
-    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-    if (dir == nullptr)
-        return;
-    while (const dirent* entry = readdir(dir))
-        if (entry->d_name[0] != '.' && is_regular_entry(dir, entry))
-            found(entry->d_name, "", context);
-    closedir(dir);
+        return 0;
+    std::string path = with_slashes(directory);
+    if (!path.empty() && path.back() != '/')
+        path += '/';
+    Lookup lookup;
+    Place folder;
+    if (!each_folder(path, lookup, [&](const Place& place) {
+            folder = place;
+            return true;
+        }))
+        return lookup.cause;
+    const Entries* entries = entries_of(folder, lookup);
+    if (entries == nullptr)
+        return lookup.cause;
+    const char* bytes = entries->bytes.data();
+    for (size_t at : entries->sorted)
+        if (bytes[at] != '.' && is_regular_entry(folder, bytes + at, lookup))
+            found(bytes + at, "", context);
+    return 0;
 }
 
 size_t write_some(int stream, const char* bytes, size_t length, int* error)

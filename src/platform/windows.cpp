@@ -57,6 +57,32 @@ int open_error(const char* name, DWORD code)
                                                                                                          : EIO;
 }
 
+// The <cerrno> cause of a search that failed: 0 where it found nothing or
+// its folder, drive or share is not there.
+int search_error(DWORD code)
+{
+    switch (code) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_NO_MORE_FILES:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+    case ERROR_DIRECTORY:
+        return 0;
+    case ERROR_ACCESS_DENIED:
+        return EACCES;
+    case ERROR_FILENAME_EXCED_RANGE:
+        return ENAMETOOLONG;
+    case ERROR_TOO_MANY_OPEN_FILES:
+        return EMFILE;
+    default:
+        return EIO;
+    }
+}
+
 } // namespace
 
 // Names hold no '*' or '?' here.
@@ -122,13 +148,13 @@ void select_drive(int)
 // (\\server\share\) or a path with Windows' prefix (\\?\C:\): no drive
 // letter goes before it. no_drive is the current folder, named by no
 // letter either.
-void list_regular_files(int drive, const std::string& directory, FoundFile found_file, void* context)
+int list_regular_files(int drive, const std::string& directory, FoundFile found_file, void* context)
 {
     bool own_root = directory.size() >= 2 && is_path_separator(directory[0]) && is_path_separator(directory[1]);
     std::string pattern;
     if (!own_root && drive != no_drive) {
         if (drive < 0 || drive >= drive_count)
-            return;
+            return 0;
         pattern = {letter_of_drive(drive), ':'};
     }
     pattern += directory;
@@ -136,7 +162,7 @@ void list_regular_files(int drive, const std::string& directory, FoundFile found
     WIN32_FIND_DATAA found;
     HANDLE search = FindFirstFileA(pattern.c_str(), &found);
     if (search == INVALID_HANDLE_VALUE)
-        return;
+        return search_error(GetLastError());
     constexpr DWORD not_ordinary = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM
                                    | FILE_ATTRIBUTE_DEVICE;
     do {
@@ -144,6 +170,7 @@ void list_regular_files(int drive, const std::string& directory, FoundFile found
             found_file(found.cFileName, found.cAlternateFileName, context);
     } while (FindNextFileA(search, &found));
     FindClose(search);
+    return 0;
 }
 
 size_t write_some(int stream, const char* bytes, size_t length, int* error)

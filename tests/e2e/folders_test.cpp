@@ -92,15 +92,17 @@ TEST_F(Folders, EachWordListsTheLibraryOfItsFolder)
 }
 
 // Parts past 16 bits of a word, after 33,000 "./" before or after a
-// folder: longer than any path of the system, so not found, and the search
-// for them ends.
+// folder: longer than any path of the system, so not found, with that
+// cause, and the search for them ends.
 TEST_F(Folders, PartsPastSixteenBitsEndTheirSearch)
 {
     std::string dots;
     for (int i = 0; i < 33000; ++i)
         dots += "./";
-    expect_run(vokt(dir, {"sub/" + dots + "a"}), load_error("SUB/" + dots + "A.LBR"), 1);
-    expect_run(vokt(dir, {dots + "sub/a"}), load_error(dots + "SUB/A.LBR"), 1);
+    expect_run(vokt(dir, {"sub/" + dots + "a"}), load_error("SUB/" + dots + "A.LBR"), 1,
+               cannot_read("SUB/" + dots + "A.LBR", name_too_long));
+    expect_run(vokt(dir, {dots + "sub/a"}), load_error(dots + "SUB/A.LBR"), 1,
+               cannot_read(dots + "SUB/A.LBR", name_too_long));
 }
 
 // A word that names an existing file exactly as typed is that file, '?'

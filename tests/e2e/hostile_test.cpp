@@ -63,7 +63,8 @@ TEST(Hostile, LongNamesAndOddBytesInWords)
 {
     TempDir dir;
     std::string long_word(4000, 'x');
-    expect_run(vokt(dir, {long_word}), load_error(std::string(4000, 'X') + ".LBR"), 1);
+    std::string long_name = std::string(4000, 'X') + ".LBR";
+    expect_run(vokt(dir, {long_word}), load_error(long_name), 1, cannot_read(long_name, name_too_long));
 
     std::string odd = "\xE9t\x01\x7F\x1B[2J";
     expect_run(vokt(dir, {odd}), load_error("\xE9T\x01\x7F\x1B[2J.LBR"), 1);
@@ -120,9 +121,10 @@ std::string repeated(const std::string& text, size_t times)
 }
 
 // However many parts a word has, its folders are walked without a call
-// for each: a word of 40,000 parts ends in its error line, after the
-// listing made before it, and a library 300 folders deep, each matched
-// without regard to case, is listed.
+// for each: a word of 40,000 parts, past the longest path of the system,
+// ends in its error line and its cause, after the listing made before it;
+// a library 300 folders deep, each matched without regard to case, is
+// listed.
 TEST(Hostile, WordsOfManyParts)
 {
     TempDir dir;
@@ -137,7 +139,8 @@ TEST(Hostile, WordsOfManyParts)
         std::string shown = word;
         for (char& c : shown)
             c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        expect_run(vokt(dir, {"good", word}), small_listing("GOOD.LBR") + load_error(shown + ".LBR"), 1);
+        std::string cause = word.size() > 80000 ? cannot_read(shown + ".LBR", name_too_long) : "";
+        expect_run(vokt(dir, {"good", word}), small_listing("GOOD.LBR") + load_error(shown + ".LBR"), 1, cause);
     }
     expect_run(vokt(dir, {upper_deep + "deep", upper_deep + "*.lbr", "good"}),
                small_listing(upper_deep + "DEEP.LBR") + small_listing(upper_deep + "DEEP.LBR") +

@@ -343,9 +343,10 @@ TEST(Listing, OneWriteOfAWholeBuffer)
 {
     TempDir dir;
     std::string word(65536 - 40, 'x');
-    std::string message = load_error(std::string(word.size(), 'X') + ".LBR");
+    std::string name = std::string(word.size(), 'X') + ".LBR";
+    std::string message = load_error(name);
     ASSERT_EQ(message.size(), 65536u);
-    expect_run(vokt(dir, {word}), message, 1);
+    expect_run(vokt(dir, {word}), message, 1, cannot_read(name, name_too_long));
 }
 
 TEST(Listing, OnlyEntryZeroChoosesTheForm)

@@ -43,6 +43,14 @@ inline std::string load_error(const std::string& name)
     return "vokt: Error  " + name + ", invalid or not found\n";
 }
 
+// The line on standard error that says why a file could not be read.
+inline std::string cannot_read(const std::string& name, const std::string& cause)
+{
+    return "vokt: cannot read " + name + ": " + cause + "\n";
+}
+
+inline const std::string name_too_long = "File name too long";
+
 // A one-sector library with one member, listed briefly.
 inline std::string small_library()
 {

@@ -20,7 +20,8 @@ std::vector<std::string> records_of_every_name(const std::vector<std::string>& f
     set_transfer_area(area);
     std::vector<std::string> records;
     std::memset(area, 0xAA, sizeof area);
-    for (bool found = search_first(fcb, ""); found; found = search_next()) {
+    int error = 0;
+    for (bool found = search_first(fcb, "", &error); found; found = search_next()) {
         records.emplace_back(reinterpret_cast<const char*>(area), sizeof area);
         std::memset(area, 0xAA, sizeof area);
     }

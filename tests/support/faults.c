@@ -16,13 +16,18 @@
  *   open-busy   open() of a file named BUSY.LBR fails with EBUSY, as a file
  *               in use may; preloaded into the Wine server, which opens
  *               files for Windows programs, it reaches them as a lock
- *               violation */
+ *               violation
+ *   count-folders  no fault: each opendir() appends its path and a
+ *               newline to the file that VOKT_COUNTS names, so that a test
+ *               counts a run's passes over folders (the getdents64 calls
+ *               of one pass are glibc's own, out of reach here) */
 #define _GNU_SOURCE
 #include <dirent.h>
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <stdarg.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -111,6 +116,24 @@ int fstat(int fd, struct stat* status)
     if (result == 0 && fd >= 3 && fault_is("fstat-fifo"))
         status->st_mode = (status->st_mode & ~S_IFMT) | S_IFIFO;
     return result;
+}
+
+DIR* opendir(const char* path)
+{
+    static DIR* (*real)(const char*);
+    if (real == NULL)
+        real = (DIR * (*)(const char*)) dlsym(RTLD_NEXT, "opendir");
+    const char* counts = getenv("VOKT_COUNTS");
+    if (counts != NULL && fault_is("count-folders")) {
+        int saved = errno;
+        FILE* log = fopen(counts, "a");
+        if (log != NULL) {
+            fprintf(log, "%s\n", path);
+            fclose(log);
+        }
+        errno = saved;
+    }
+    return real(path);
 }
 
 struct dirent* readdir(DIR* dir)

@@ -29,6 +29,7 @@ size_t transfer_limit = 0;
 int write_error = 0;
 int open_error = 0;
 int read_error = 0;
+int search_error = 0;
 
 size_t limited(size_t count)
 {
@@ -108,6 +109,11 @@ void fake_fail_reads(int error)
     read_error = error;
 }
 
+void fake_fail_searches(int error)
+{
+    search_error = error;
+}
+
 // Names hold no '*' or '?' here.
 bool is_file_as_typed(const std::string&)
 {
@@ -163,12 +169,15 @@ void select_drive(int drive)
         current = drive;
 }
 
-void list_regular_files(int drive, const std::string& directory, FoundFile found, void* context)
+int list_regular_files(int drive, const std::string& directory, FoundFile found, void* context)
 {
     if (!directory.empty() || drive < 0 || static_cast<size_t>(drive) >= drives.size())
-        return;
+        return 0;
+    if (search_error != 0)
+        return search_error;
     for (const std::string& file : drives[static_cast<size_t>(drive)])
         found(file.c_str(), "", context);
+    return 0;
 }
 
 size_t write_some(int stream, const char* bytes, size_t length, int* error)

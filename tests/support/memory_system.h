@@ -40,3 +40,6 @@ void fake_fail_writes(int error);
 // fails; an open fails then only while there are no bytes).
 void fake_fail_opens(int error);
 void fake_fail_reads(int error);
+// Every search of a drive's current directory fails with this cause (0:
+// none fails).
+void fake_fail_searches(int error);
