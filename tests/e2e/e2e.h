@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "run_program.h"
 #include "texts.h"
 #include "words.h"
@@ -38,6 +40,30 @@ inline std::string vokt_shell_command(const std::vector<std::string>& args)
 inline RunResult vokt(const TempDir& dir, const std::vector<std::string>& args)
 {
     return run_program(vokt_command(args), dir.path);
+}
+
+// A command run as a user who reads only what the permissions allow: as
+// root, the user nobody (root reads every file); empty where that cannot
+// be had.
+inline std::vector<std::string> as_plain_user(std::vector<std::string> command)
+{
+    if (geteuid() != 0)
+        return command;
+    if (access("/usr/bin/setpriv", X_OK) != 0)
+        return {};
+    command.insert(command.begin(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+    return command;
+}
+#endif
+
+#if defined(VOKT_FAULTS) && defined(VOKT_BINARY)
+// A run with the fault library preloaded and one of its faults set; more
+// settings of the environment after it.
+inline RunResult vokt_with_fault(const TempDir& dir, const std::string& fault, const std::vector<std::string>& args,
+                                 std::vector<std::string> environment = {})
+{
+    environment.insert(environment.begin(), {"LD_PRELOAD=" VOKT_FAULTS, "VOKT_FAULT=" + fault});
+    return run_program(vokt_command(args), dir.path, environment);
 }
 #endif
 

@@ -165,19 +165,6 @@ TEST(Hostile, AFailedReadSaysWhy)
                1);
 }
 
-// A command run as a user who reads only what the permissions allow: as
-// root, the user nobody (root reads every file); empty where that cannot
-// be had.
-std::vector<std::string> as_plain_user(std::vector<std::string> command)
-{
-    if (geteuid() != 0)
-        return command;
-    if (access("/usr/bin/setpriv", X_OK) != 0)
-        return {};
-    command.insert(command.begin(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
-    return command;
-}
-
 // A file that the user may not read says so.
 TEST(Hostile, AnUnreadableFileSaysWhy)
 {
@@ -219,10 +206,6 @@ TEST(Hostile, AnEmptyArgumentVectorIsNoWords)
     expect_run(run_program({VOKT_BARE_LAUNCH, VOKT_BINARY}, dir.path), usage_text, 0);
 }
 
-RunResult vokt_with_fault(const TempDir& dir, const std::string& fault, const std::vector<std::string>& args)
-{
-    return run_program(vokt_command(args), dir.path, {"LD_PRELOAD=" VOKT_FAULTS, "VOKT_FAULT=" + fault});
-}
 
 // Calls that a signal interrupts are made again: every other read and
 // write fails with EINTR first, the end of a file included.

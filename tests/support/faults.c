@@ -17,6 +17,8 @@
  *               in use may; preloaded into the Wine server, which opens
  *               files for Windows programs, it reaches them as a lock
  *               violation
+ *   opendir-emfile  opendir() fails with EMFILE, as when no descriptor is
+ *               left for the folder
  *   count-folders  no fault: each opendir() appends its path and a
  *               newline to the file that VOKT_COUNTS names, so that a test
  *               counts a run's passes over folders (the getdents64 calls
@@ -123,6 +125,10 @@ DIR* opendir(const char* path)
     static DIR* (*real)(const char*);
     if (real == NULL)
         real = (DIR * (*)(const char*)) dlsym(RTLD_NEXT, "opendir");
+    if (fault_is("opendir-emfile")) {
+        errno = EMFILE;
+        return NULL;
+    }
     const char* counts = getenv("VOKT_COUNTS");
     if (counts != NULL && fault_is("count-folders")) {
         int saved = errno;

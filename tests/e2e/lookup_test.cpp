@@ -1,0 +1,205 @@
+// What a lookup costs and what it says when it cannot look: passes over
+// folders counted through the fault library, folders that cannot be
+// searched, and the causes of a lookup that fails.
+#include <filesystem>
+#include <fstream>
+
+#include <sys/stat.h>
+
+#include "e2e.h"
+
+namespace {
+
+std::string repeated(const std::string& text, size_t times)
+{
+    std::string result;
+    for (size_t i = 0; i < times; ++i)
+        result += text;
+    return result;
+}
+
+std::string upper(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+// A run with every pass over a folder counted: its result, and how many
+// times a folder was opened for reading.
+struct Counted {
+    RunResult result;
+    size_t passes = 0;
+};
+
+Counted count_passes(const TempDir& dir, const std::vector<std::string>& args)
+{
+    TempDir log_dir;
+    std::string log = log_dir / "passes";
+    Counted counted{vokt_with_fault(dir, "count-folders", args, {"VOKT_COUNTS=" + log})};
+    std::ifstream in(log);
+    for (std::string line; std::getline(in, line);)
+        ++counted.passes;
+    return counted;
+}
+
+// However many ways a path spells the same folders, each is read at most
+// once: here three folders, ".", a/ and A/, through 18 pairs of "a/.." and
+// through links x and X to ".". (Walked spelling by spelling, the first
+// takes 2^19 - 1 passes.)
+TEST(Lookup, EachFolderIsReadOnceWhateverTheSpellings)
+{
+    TempDir dir;
+    std::filesystem::create_directories(dir / "a");
+    std::filesystem::create_directories(dir / "A");
+    std::filesystem::create_directory_symlink(".", dir / "x");
+    std::filesystem::create_directory_symlink(".", dir / "X");
+    write_file(dir / "good.lbr", small_library());
+    for (const std::string& parts : {repeated("a/../", 18), repeated("x/X/", 9)}) {
+        SCOPED_TRACE(parts.substr(0, 8));
+        Counted missing = count_passes(dir, {parts + "nope"});
+        expect_run(missing.result, load_error(upper(parts) + "NOPE.LBR"), 1);
+        EXPECT_LE(missing.passes, 3u);
+        Counted found = count_passes(dir, {parts + "GOOD", parts + "*.lbr"});
+        expect_run(found.result, small_listing(upper(parts) + "GOOD.LBR") + small_listing(upper(parts) + "GOOD.LBR"), 0);
+        EXPECT_LE(found.passes, 3u);
+    }
+}
+
+// A pattern's folder is read once, and the names it finds open without
+// reading it again, though their files are in another case; so do names
+// typed in another case than their files.
+TEST(Lookup, AFolderOfManyFilesIsReadOnce)
+{
+    TempDir dir;
+    std::string listings;
+    std::vector<std::string> typed;
+    for (int i = 0; i < 100; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "m%04d", i);
+        write_file(dir / (std::string(name) + ".lbr"), small_library());
+        listings += small_listing(upper(name) + ".LBR");
+        typed.push_back(upper(name));
+    }
+    for (int i = 0; i < 9900; ++i)
+        std::ofstream(dir / ("x" + std::to_string(i) + ".txt"));
+    Counted pattern = count_passes(dir, {"m*.lbr"});
+    expect_run(pattern.result, listings, 0);
+    EXPECT_EQ(pattern.passes, 1u);
+    Counted names = count_passes(dir, typed);
+    expect_run(names.result, listings, 0);
+    EXPECT_EQ(names.passes, 1u);
+}
+
+// Every folder read is closed again: 120 libraries in 12 folders, typed in
+// another case than their files, with room for 8 open files.
+TEST(Lookup, EveryFolderReadIsClosed)
+{
+    TempDir dir;
+    std::string words;
+    std::string listings;
+    for (int folder = 0; folder < 12; ++folder) {
+        std::string path = "f" + std::to_string(folder) + "/";
+        std::filesystem::create_directories(dir / path);
+        for (int file = 0; file < 10; ++file) {
+            std::string name = path + "lib" + std::to_string(file);
+            write_file(dir / (name + ".lbr"), small_library());
+            words += " '" + upper(name) + "'";
+            listings += small_listing(upper(name) + ".LBR");
+        }
+    }
+    expect_run(run_program({"/bin/sh", "-c", "ulimit -n 8; exec " + vokt_shell_command({}) + words}, dir.path),
+               listings, 0);
+}
+
+// A pattern whose folder is there but cannot be searched says why, and the
+// run fails, listing what else it was given; a folder that is not there,
+// or a file where a folder should be, is a pattern that finds nothing.
+TEST(Lookup, AFolderThatCannotBeSearchedFailsTheRun)
+{
+    TempDir dir;
+    write_file(dir / "GOOD.LBR", small_library());
+    std::filesystem::create_directory_symlink("loop", dir / "loop");
+    std::string dots = repeated("./", 3000);
+    struct Case {
+        std::vector<std::string> words;
+        std::string out;
+        int status;
+        std::string err;
+    } cases[] = {
+        {{"loop/*.lbr"}, usage_text, 1, "vokt: cannot search LOOP/: Too many levels of symbolic links\n"},
+        {{"loop/*.lbr", "good"}, small_listing("GOOD.LBR"), 1,
+         "vokt: cannot search LOOP/: Too many levels of symbolic links\n"},
+        {{dots + "*.lbr"}, usage_text, 1, "vokt: cannot search " + dots + ": File name too long\n"},
+        {{"nosuch/*.lbr"}, usage_text, 0, ""},
+        {{"good.lbr/*.lbr"}, usage_text, 0, ""},
+        {{"b:*.lbr"}, usage_text, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(join(c.words).substr(0, 40));
+        expect_run(vokt(dir, c.words), c.out, c.status, c.err);
+    }
+    // No descriptor left for the folder: the current one has no name.
+    expect_run(vokt_with_fault(dir, "opendir-emfile", {"*.lbr", "good"}), small_listing("GOOD.LBR"), 1,
+               "vokt: cannot search .: Too many open files\n");
+    expect_run(vokt_with_fault(dir, "opendir-emfile", {"a:sub/*.lbr"}), usage_text, 1,
+               "vokt: cannot search A:SUB/: Too many open files\n");
+}
+
+// A folder that the user may not list, as a pattern's folder.
+TEST(Lookup, AFolderThatMayNotBeReadIsTold)
+{
+    TempDir dir;
+    write_file(dir / "GOOD.LBR", small_library());
+    std::filesystem::create_directory(dir / "noread");
+    write_file(dir / "noread/X.LBR", small_library());
+    ASSERT_EQ(chmod((dir / "noread").c_str(), 0311), 0);
+    ASSERT_EQ(chmod(dir.path.c_str(), 0755), 0);
+    std::vector<std::string> command = as_plain_user(vokt_command({"noread/*.lbr", "good"}));
+    if (command.empty())
+        GTEST_SKIP() << "run as root without setpriv (util-linux): no other user to run as";
+    expect_run(run_program(command, dir.path), small_listing("GOOD.LBR"), 1,
+               "vokt: cannot search NOREAD/: Permission denied\n");
+    ASSERT_EQ(chmod((dir / "noread").c_str(), 0755), 0);
+}
+
+// A lookup that could not look somewhere, and found nothing elsewhere,
+// gives that cause; a spelling that fails is not told when another finds
+// the file.
+TEST(Lookup, ALookupThatCannotLookSaysWhy)
+{
+    TempDir dir;
+    std::filesystem::create_directory_symlink("LOOP", dir / "LOOP");
+    std::filesystem::create_directories(dir / "loop");
+    write_file(dir / "loop/x.lbr", small_library());
+    write_file(dir / "good.lbr", small_library());
+    const std::string loop = "Too many levels of symbolic links";
+    expect_run(vokt(dir, {"LOOP/y"}), load_error("LOOP/Y.LBR"), 1, cannot_read("LOOP/Y.LBR", loop));
+    expect_run(vokt(dir, {"LOOP/x"}), small_listing("LOOP/X.LBR"), 0);
+    std::string long_name(300, 'n');
+    expect_run(vokt(dir, {long_name}), load_error(upper(long_name) + ".LBR"), 1,
+               cannot_read(upper(long_name) + ".LBR", name_too_long));
+    // The file in another case than typed: its folder must be read.
+    expect_run(vokt_with_fault(dir, "opendir-emfile", {"good"}), load_error("GOOD.LBR"), 1,
+               cannot_read("GOOD.LBR", "Too many open files"));
+    expect_run(vokt_with_fault(dir, "opendir-emfile", {"good.lbr"}), small_listing("GOOD.LBR"), 0);
+}
+
+// A folder that may be listed but not entered.
+TEST(Lookup, AFolderThatMayNotBeEnteredIsTold)
+{
+    TempDir dir;
+    std::filesystem::create_directory(dir / "noexec");
+    write_file(dir / "noexec/a.lbr", small_library());
+    ASSERT_EQ(chmod((dir / "noexec").c_str(), 0644), 0);
+    ASSERT_EQ(chmod(dir.path.c_str(), 0755), 0);
+    std::vector<std::string> command = as_plain_user(vokt_command({"noexec/A"}));
+    if (command.empty())
+        GTEST_SKIP() << "run as root without setpriv (util-linux): no other user to run as";
+    expect_run(run_program(command, dir.path), load_error("NOEXEC/A.LBR"), 1,
+               cannot_read("NOEXEC/A.LBR", "Permission denied"));
+    ASSERT_EQ(chmod((dir / "noexec").c_str(), 0755), 0);
+}
+
+} // namespace
