@@ -54,26 +54,26 @@ struct Place {
     FolderId id;
 };
 
-// The entries of a folder as read, once a run: each one's type (as
-// readdir gives it) and its name with a NUL, one after another; and where
-// each name begins, sorted without regard to case, then in byte order, so
-// that the names that equal a part without regard to case are together,
-// in byte order.
+// The entries of a folder as read, once a run, one after another: each
+// one's type (as readdir gives it), its name upper-cased and the name
+// itself, each of the two with a NUL. `keys` holds where each upper-cased
+// name begins, sorted by it, then by the name: so the names that equal a
+// part without regard to case are together, in byte order.
 struct Entries {
     std::string bytes;
-    std::vector<size_t> sorted;
+    std::vector<size_t> keys;
     int error = 0;  // why the folder could not be read, or 0
 };
 
-int compare_ignoring_case(const char* a, std::string_view b)
+// The name and the type of an entry, by where its key begins.
+const char* name_of_key(const char* key)
 {
-    size_t i = 0;
-    for (; a[i] != '\0' && i < b.size(); ++i)
-        if (ascii_upper(a[i]) != ascii_upper(b[i]))
-            return ascii_upper(a[i]) < ascii_upper(b[i]) ? -1 : 1;
-    if (a[i] != '\0')
-        return 1;
-    return i < b.size() ? -1 : 0;
+    return key + std::strlen(key) + 1;
+}
+
+char type_of_key(const char* key)
+{
+    return key[-1];
 }
 
 std::string with_slashes(const std::string& path)
@@ -134,14 +134,19 @@ Entries read_entries(const std::string& path)
 #else
         entries.bytes += '\0';
 #endif
-        entries.sorted.push_back(entries.bytes.size());
-        entries.bytes.append(entry->d_name, std::strlen(entry->d_name) + 1);
+        entries.keys.push_back(entries.bytes.size());
+        size_t length = std::strlen(entry->d_name) + 1;
+        size_t key = entries.bytes.size();
+        entries.bytes.append(entry->d_name, length);
+        for (size_t i = key; i < key + length; ++i)
+            entries.bytes[i] = ascii_upper(entries.bytes[i]);
+        entries.bytes.append(entry->d_name, length);
     }
     closedir(dir);
     const char* bytes = entries.bytes.data();
-    std::sort(entries.sorted.begin(), entries.sorted.end(), [bytes](size_t a, size_t b) {
-        int order = compare_ignoring_case(bytes + a, bytes + b);
-        return order != 0 ? order < 0 : std::strcmp(bytes + a, bytes + b) < 0;
+    std::sort(entries.keys.begin(), entries.keys.end(), [bytes](size_t a, size_t b) {
+        int order = std::strcmp(bytes + a, bytes + b);
+        return order != 0 ? order < 0 : std::strcmp(name_of_key(bytes + a), name_of_key(bytes + b)) < 0;
     });
     return entries;
 }
@@ -171,10 +176,11 @@ bool each_match(const Place& folder, std::string_view part, Lookup& lookup, Visi
     if (entries == nullptr)
         return false;
     const char* bytes = entries->bytes.data();
-    auto first = std::lower_bound(entries->sorted.begin(), entries->sorted.end(), part,
-                                  [bytes](size_t at, std::string_view text) { return compare_ignoring_case(bytes + at, text) < 0; });
-    for (auto at = first; at != entries->sorted.end() && compare_ignoring_case(bytes + *at, part) == 0; ++at)
-        if (visit(bytes + *at))
+    std::string key = ascii_upper(std::string(part));
+    auto first = std::lower_bound(entries->keys.begin(), entries->keys.end(), key,
+                                  [bytes](size_t at, const std::string& text) { return text.compare(bytes + at) > 0; });
+    for (auto at = first; at != entries->keys.end() && key.compare(bytes + *at) == 0; ++at)
+        if (visit(name_of_key(bytes + *at)))
             return true;
     return false;
 }
@@ -312,18 +318,19 @@ bool drive_path(const char* name, std::string& path)
     return !path.empty();
 }
 
-// An entry is a regular file by its type where the file system gives one;
-// a link, or an entry of unknown type, is asked with stat().
-bool is_regular_entry(const Place& folder, const char* name, Lookup& lookup)
+// An entry, by its key, is a regular file by its type where the file
+// system gives one; a link, or an entry of unknown type, is asked with
+// stat().
+bool is_regular_entry(const Place& folder, const char* key, Lookup& lookup)
 {
 #ifdef DT_REG
-    char type = name[-1];
+    char type = type_of_key(key);
     if (type == DT_REG)
         return true;
     if (type != DT_LNK && type != DT_UNKNOWN)
         return false;
 #endif
-    return is_kind(folder.path + name, Kind::regular_file, lookup);
+    return is_kind(folder.path + name_of_key(key), Kind::regular_file, lookup);
 }
 
 } // namespace
@@ -414,9 +421,11 @@ int list_regular_files(int drive, const std::string& directory, FoundFile found,
     if (entries == nullptr)
         return lookup.cause;
     const char* bytes = entries->bytes.data();
-    for (size_t at : entries->sorted)
-        if (bytes[at] != '.' && is_regular_entry(folder, bytes + at, lookup))
-            found(bytes + at, "", context);
+    for (size_t key : entries->keys) {
+        const char* name = name_of_key(bytes + key);
+        if (name[0] != '.' && is_regular_entry(folder, bytes + key, lookup))
+            found(name, "", context);
+    }
     return 0;
 }
 
