@@ -88,7 +88,7 @@ void err_cannot(std::string_view what, int error)
     for (char c : what)
         line += terminal && is_control_byte(static_cast<unsigned char>(c)) ? '?' : c;
     line += ": ";
-    line += std::strerror(error);
+    line += error_text(error);
     line += '\n';
     err_write(line.c_str());
 }

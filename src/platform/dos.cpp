@@ -284,6 +284,11 @@ bool stream_is_terminal(int stream)
     return device_info(stream, info) == 0 && (info & is_device) != 0 && (info & is_console) != 0;
 }
 
+const char* error_text(int error)
+{
+    return text_of_error(error);
+}
+
 // The start-up has noted the user's drive, which the runtime's exit and
 // its Ctrl-C handler make current again however the run ends.
 void platform_init()

@@ -164,6 +164,10 @@ int list_regular_files(int drive, const std::string& directory, FoundFile found,
 bool write_stream(int stream, const char* bytes, size_t length, int* error);
 bool stream_is_terminal(int stream);
 
-// Makes the process ready: a closed pipe becomes a write error instead of
-// a signal; on Windows, the line ends of the standard streams are set up.
+// The text of a <cerrno> cause, as strerror gives it where the C runtime
+// has one.
+const char* error_text(int error);
+
+// Makes the process ready: on POSIX, a closed pipe becomes a write error
+// instead of a signal.
 void platform_init();

@@ -447,6 +447,11 @@ bool stream_is_terminal(int stream)
     return isatty(stream) == 1;
 }
 
+const char* error_text(int error)
+{
+    return std::strerror(error);
+}
+
 void platform_init()
 {
     std::signal(SIGPIPE, SIG_IGN);

@@ -1,13 +1,15 @@
 // The system layer on Windows: real drives with a current directory each,
-// file names without regard to case, and standard output in text mode, so
-// that every line ends in CR LF as it did on DOS.
+// file names without regard to case, and standard streams whose lines end
+// in CR LF as they did on DOS.
 #include <cerrno>
+#include <cstring>
 
 #include <direct.h>
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
+#include "platform/dos/crlf.h"
 #include "platform/platform.h"
 
 // The MinGW start-up code would expand wildcards in the command line; the
@@ -19,7 +21,7 @@ static_assert(sizeof _dowildcard == sizeof(int), "the start-up code reads an int
 
 namespace {
 
-// The C runtime's _read and _write take an unsigned int count.
+// The C runtime's _read takes an unsigned int count.
 constexpr size_t max_transfer = 0x40000000;
 
 // A file on a disk, not a pipe or a device. No folder comes here:
@@ -29,11 +31,11 @@ bool is_regular_file(HANDLE file)
     return GetFileType(file) == FILE_TYPE_DISK;
 }
 
-// The <cerrno> cause of a failed CreateFile: 0 where the name names no
-// file (a missing file, folder, drive or share, a name that cannot be one,
-// a folder or a device), EACCES where the file may not be read now, EIO
-// for the rest, such as a drive that is not ready.
-int open_error(const char* name, DWORD code)
+// The <cerrno> cause of a system error code: 0 where the name names
+// nothing (a missing file, folder, drive or share, a name that cannot be
+// one, CON where there is no console); EIO for the causes without a code
+// of their own, such as a drive that is not ready.
+int cause_of(DWORD code)
 {
     switch (code) {
     case ERROR_FILE_NOT_FOUND:
@@ -44,40 +46,56 @@ int open_error(const char* name, DWORD code)
     case ERROR_BAD_NETPATH:
     case ERROR_BAD_NET_NAME:
     case ERROR_DIRECTORY:
-    case ERROR_INVALID_HANDLE:  // CON where there is no console
-        return 0;
-    default:
-        break;
-    }
-    // A folder, which CreateFile refuses as access denied, or a device.
-    DWORD attributes = GetFileAttributesA(name);
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0)
-        return 0;
-    return code == ERROR_ACCESS_DENIED || code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION ? EACCES
-                                                                                                         : EIO;
-}
-
-// The <cerrno> cause of a search that failed: 0 where it found nothing or
-// its folder, drive or share is not there.
-int search_error(DWORD code)
-{
-    switch (code) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_NO_MORE_FILES:
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_DRIVE:
-    case ERROR_INVALID_NAME:
-    case ERROR_BAD_PATHNAME:
-    case ERROR_BAD_NETPATH:
-    case ERROR_BAD_NET_NAME:
-    case ERROR_DIRECTORY:
+    case ERROR_INVALID_HANDLE:
         return 0;
     case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
         return EACCES;
+    case ERROR_CANT_RESOLVE_FILENAME:  // a loop of links
+        return ELOOP;
     case ERROR_FILENAME_EXCED_RANGE:
         return ENAMETOOLONG;
     case ERROR_TOO_MANY_OPEN_FILES:
         return EMFILE;
+    default:
+        return EIO;
+    }
+}
+
+// The <cerrno> cause of a failed CreateFile. CreateFile refuses a folder
+// as access denied, and a device as it likes: those are no file.
+int open_error(const char* name, DWORD code)
+{
+    int cause = cause_of(code);
+    if (cause != EACCES && cause != EIO)
+        return cause;
+    DWORD attributes = GetFileAttributesA(name);
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0)
+        return 0;
+    return cause;
+}
+
+// The <cerrno> cause of a search that failed: 0 where it found nothing.
+int search_error(DWORD code)
+{
+    return code == ERROR_NO_MORE_FILES ? 0 : cause_of(code);
+}
+
+// The cause of a failed write: a reader gone (a closed pipe) as EPIPE, so
+// that the run ends quietly; a full disk as ENOSPC.
+int write_error(DWORD code)
+{
+    switch (code) {
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NO_DATA:
+    case ERROR_PIPE_NOT_CONNECTED:
+        return EPIPE;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return ENOSPC;
+    case ERROR_INVALID_HANDLE:
+        return EBADF;
     default:
         return EIO;
     }
@@ -173,14 +191,26 @@ int list_regular_files(int drive, const std::string& directory, FoundFile found_
     return 0;
 }
 
+// The standard streams are text: each LF gets its CR here, and the system
+// writes the bytes itself. The C runtime's _write tells a reader gone and
+// a disk that fills in mid-write alike, as EINVAL.
 size_t write_some(int stream, const char* bytes, size_t length, int* error)
 {
-    int written = _write(stream, bytes, static_cast<unsigned>(length < max_transfer ? length : max_transfer));
-    if (written <= 0) {
-        *error = written < 0 ? errno : EIO;
+    char converted[4096];
+    size_t used;
+    size_t taken = copy_with_crlf(bytes, length, converted, sizeof converted, used);
+    HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(stream));
+    DWORD written = 0;
+    if (!WriteFile(handle, converted, static_cast<DWORD>(used), &written, nullptr)) {
+        *error = write_error(GetLastError());
         return 0;
     }
-    return static_cast<size_t>(written);
+    // Fewer bytes than asked: the disk is full.
+    if (written < used) {
+        *error = ENOSPC;
+        return 0;
+    }
+    return taken;
 }
 
 // A console is a terminal; a file or a pipe is not.
@@ -190,8 +220,13 @@ bool stream_is_terminal(int stream)
     return GetConsoleMode(reinterpret_cast<HANDLE>(_get_osfhandle(stream)), &mode) != 0;
 }
 
+// The C runtime has no text for ELOOP, which stands for a loop of links
+// here as on POSIX.
+const char* error_text(int error)
+{
+    return error == ELOOP ? "Too many levels of symbolic links" : std::strerror(error);
+}
+
 void platform_init()
 {
-    _setmode(1, _O_TEXT);
-    _setmode(2, _O_TEXT);
 }

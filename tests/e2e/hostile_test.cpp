@@ -80,6 +80,12 @@ TEST(Hostile, OutputThatCannotBeWritten)
     write_file(dir / "ONE.LBR", small_library());
     RunResult full = run_program({"/bin/sh", "-c", vokt_shell_command({"one"}) + " > /dev/full"}, dir.path);
     expect_run(full, "", 1, "vokt: cannot write standard output: No space left on device\n");
+    // A disk that fills in mid-write: the same, after the bytes it took.
+    write_file(dir / "BIG.LBR", dated_directory(64, 0));
+    RunResult filled = run_program({"/bin/sh", "-c", vokt_shell_command({"big", "big"}) + " > FULL.OUT"}, dir.path,
+                                   {"LD_PRELOAD=" VOKT_FAULTS, "VOKT_FAULT=full-after-8k"});
+    expect_run(filled, "", 1, "vokt: cannot write standard output: No space left on device\n");
+    EXPECT_EQ(std::filesystem::file_size(dir / "FULL.OUT"), 8192u);
 }
 
 // A reader that takes ten bytes and goes away: the run ends quietly, with

@@ -17,6 +17,11 @@
  *               in use may; preloaded into the Wine server, which opens
  *               files for Windows programs, it reaches them as a lock
  *               violation
+ *   full-after-8k  a file named FULL.OUT takes 8,192 bytes, then every
+ *               write() to it fails with ENOSPC, as a disk that fills in
+ *               mid-write does (a write that crosses the limit takes what
+ *               fits); by the file's name, since Wine writes a Windows
+ *               program's output through descriptors of its own
  *   opendir-emfile  opendir() fails with EMFILE, as when no descriptor is
  *               left for the folder
  *   count-folders  no fault: each opendir() appends its path and a
@@ -55,6 +60,20 @@ static int interrupt_now(void)
     return fault_is("eintr") && calls++ % 2 == 0;
 }
 
+/* Whether a descriptor is open on a file named FULL.OUT. */
+static int is_full_file(int fd)
+{
+    char link[64];
+    char path[4096];
+    snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    ssize_t length = readlink(link, path, sizeof path - 1);
+    if (length < 0)
+        return 0;
+    path[length] = '\0';
+    const char* base = strrchr(path, '/');
+    return strcmp(base != NULL ? base + 1 : path, "FULL.OUT") == 0;
+}
+
 ssize_t read(int fd, void* buffer, size_t count)
 {
     static ssize_t (*real)(int, void*, size_t);
@@ -75,6 +94,18 @@ ssize_t write(int fd, const void* bytes, size_t count)
     if (interrupt_now()) {
         errno = EINTR;
         return -1;
+    }
+    static size_t output_taken;
+    if (fault_is("full-after-8k") && is_full_file(fd)) {
+        size_t room = 8192 - output_taken;
+        if (room == 0) {
+            errno = ENOSPC;
+            return -1;
+        }
+        ssize_t written = real(fd, bytes, count < room ? count : room);
+        if (written > 0)
+            output_taken += (size_t)written;
+        return written;
     }
     return real(fd, bytes, count);
 }

@@ -199,6 +199,11 @@ size_t write_some(int stream, const char* bytes, size_t length, int* error)
     return length;
 }
 
+const char* error_text(int error)
+{
+    return std::strerror(error);
+}
+
 bool stream_is_terminal(int)
 {
     return false;

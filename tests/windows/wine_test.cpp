@@ -252,8 +252,8 @@ TEST_F(Wine, AFileThatMayNotBeReadNowSaysSo)
 }
 
 // A file that cannot be opened for another cause says that cause: no file
-// left to open (TWO.LBR opened until none can be, 256 allowed), as an
-// input/output error, and no descriptor left, as too many open files.
+// left to open (TWO.LBR opened until none can be, 256 allowed), and no
+// descriptor left, as too many open files.
 TEST_F(Wine, AnOpenThatFailsForAnotherCauseSaysSo)
 {
     if (in_folder_exe().empty())
@@ -262,7 +262,7 @@ TEST_F(Wine, AnOpenThatFailsForAnotherCauseSaysSo)
     exhausting.push_back("VOKT_EXHAUST=TWO.LBR");
     RunResult result = run_program({"/bin/sh", "-c", "ulimit -n 256 && exec wine \"$0\" . one", in_folder_exe()},
                                    *root / "A", exhausting);
-    expect_run(result, crlf(load_error("ONE.LBR")), 1, "vokt: cannot read ONE.LBR: Input/output error\r\n");
+    expect_run(result, crlf(load_error("ONE.LBR")), 1, "vokt: cannot read ONE.LBR: Too many open files\r\n");
     // A file that the system opens while the C runtime has no descriptor
     // left for it says that cause too, as Wine's C runtime gives it.
     result = vokt_in_folder(".", {"one"}, {"VOKT_NO_DESCRIPTORS=1"});
@@ -318,6 +318,53 @@ TEST_F(Wine, AFullDiskEndsWithTheWriteError)
     expect_run(result, "", 1, "vokt: cannot write standard output: No space left on device\r\n");
 }
 
+// A lookup or a search that Windows refuses for a cause says it: a loop of
+// links (Wine's ERROR_CANT_RESOLVE_FILENAME), a name longer than a file
+// system's; a folder that is not there is a pattern that finds nothing.
+TEST_F(Wine, ALookupOrSearchThatFailsSaysWhy)
+{
+    std::filesystem::create_directory_symlink("loop", *root / "A/loop");
+    const std::string loop = "Too many levels of symbolic links";
+    std::string long_name(300, 'N');
+    RunResult pattern = vokt_exe({"loop\\*.lbr", "one"});
+    RunResult name = vokt_exe({"loop\\x"});
+    RunResult too_long = vokt_exe({long_name});
+    RunResult missing = vokt_exe({"nosuch\\*.lbr"});
+    std::filesystem::remove(*root / "A/loop");
+    expect_run(pattern, crlf(small_listing("ONE.LBR")), 1, crlf("vokt: cannot search LOOP\\: " + loop + "\n"));
+    expect_run(name, crlf(load_error("LOOP\\X.LBR")), 1, crlf(cannot_read("LOOP\\X.LBR", loop)));
+    expect_run(too_long, crlf(load_error(long_name + ".LBR")), 1, crlf(cannot_read(long_name + ".LBR", name_too_long)));
+    expect_run(missing, crlf(usage_text), 0);
+}
+
+// A disk that fills in mid-write (the fault library's full-after-8k): the
+// same error, after the bytes that it took.
+TEST_F(Wine, ADiskThatFillsInMidWriteSaysSo)
+{
+    write_file(*root / "A/BIG.LBR", dated_directory(64, 3));
+    std::vector<std::string> variables = environment();
+    variables.insert(variables.end(), {std::string("LD_PRELOAD=") + VOKT_FAULTS, "VOKT_FAULT=full-after-8k"});
+    RunResult result = run_program({"/bin/sh", "-c", "exec wine \"$0\" big big > FULL.OUT", exe}, *root / "A", variables);
+    EXPECT_EQ(std::filesystem::file_size(*root / "A/FULL.OUT"), 8192u);
+    std::filesystem::remove(*root / "A/FULL.OUT");
+    std::filesystem::remove(*root / "A/BIG.LBR");
+    expect_run(result, "", 1, "vokt: cannot write standard output: No space left on device\r\n");
+}
+
+// A reader that takes ten bytes and goes away: the run ends quietly, with
+// status 1, as on POSIX.
+TEST_F(Wine, AReaderThatGoesAwayEndsTheRunQuietly)
+{
+    write_file(*root / "A/BIG.LBR", dated_directory(64, 3));
+    RunResult result = run_program({"/bin/bash", "-c",
+                                    "wine \"$0\" big big big big big big big big | (sleep 1; head -c 10); "
+                                    "echo -n \"|${PIPESTATUS[0]}\"",
+                                    exe},
+                                   *root / "A", environment());
+    std::filesystem::remove(*root / "A/BIG.LBR");
+    expect_run(result, "\r\nLibrary:|1", 0, "");
+}
+
 // A listing of several times the output buffer: each buffer is written
 // whole, and the whole equals the listing of one library as many times;
 // and one that fills the buffer to its last byte, 65,536, written in one
@@ -339,7 +386,8 @@ TEST_F(Wine, AListingOfManyBuffersIsWrittenWhole)
     for (int i = 0; i < 8; ++i)
         want += one.out;
     expect_run(eight, want, 0);
-    expect_run(full, one.out + one.out + one.out + crlf(load_error("X/../" + dots + "BIG.LBR")), 1);
+    expect_run(full, one.out + one.out + one.out + crlf(load_error("X/../" + dots + "BIG.LBR")), 1,
+               crlf(cannot_read("X/../" + dots + "BIG.LBR", name_too_long)));
     // The program's own bytes, before text mode adds a CR to each line.
     EXPECT_EQ(full.out.size() - static_cast<size_t>(std::count(full.out.begin(), full.out.end(), '\n')), 65536u);
 }

@@ -1,5 +1,6 @@
-// Standard output's lines end in CR LF on DOS, which writes bytes as they
-// are. Plain C++, so that the host's tests can build it.
+// The standard streams' lines end in CR LF on DOS and Windows, whose calls
+// write bytes as they are. Plain C++, so that the host's tests can build
+// it.
 #pragma once
 
 #include <cstddef>

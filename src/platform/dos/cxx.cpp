@@ -8,7 +8,6 @@
 #include <cstring>
 #include <new>
 
-#include "platform/dos/errors.h"
 #include "platform/dos/psp.h"
 #include "platform/dos/tail.h"
 
@@ -92,12 +91,6 @@ extern "C" [[noreturn]] void dos_main()
     int count = 1 + split_words(text, words + 1, capacity);
     words[count] = nullptr;
     std::exit(main(count, words));
-}
-
-// The texts of the errors that the system layer reports.
-extern "C" char* strerror(int error)
-{
-    return const_cast<char*>(text_of_error(error));
 }
 
 namespace {
