@@ -37,17 +37,17 @@ int run(int argc, char** argv, ZeroedAllocator allocate)
         words.assign(argv + 1, argv + argc);
     // A folder that could not be searched fails the run, which goes on with
     // the other words all the same.
-    bool searched_all = expand_arguments(words);
-    if (words.empty()) {
+    Expansion expansion = expand_arguments(words);
+    if (expansion.count == 0) {
         print_usage();
-        return searched_all ? exit_usage : exit_failure;
+        return expansion.searched_all ? exit_usage : exit_failure;
     }
-    if (!accept_names(words))
+    if (!accept_names(words, expansion.count))
         return exit_failure;
     if (!allocate_working_storage(allocate))
         abort_run(working_storage_shortage);
     int status = list_libraries();
-    return searched_all ? status : exit_failure;
+    return expansion.searched_all ? status : exit_failure;
 }
 
 } // namespace

@@ -118,10 +118,37 @@ void report_search_failure(const std::string& folder, int error)
     err_cannot("search " + shown, error);
 }
 
+// The names of the run as the words give them, each one checked against
+// every exclusion as it comes: all are counted, the first max_names kept,
+// and past them only the first whose type is refused, for its message. So
+// a run's memory does not grow with what a pattern finds.
+struct Names {
+    const std::vector<std::string>& exclusions;
+    int start_drive;
+    std::vector<std::string>& kept;
+    size_t count = 0;
+    bool refusal_kept = false;
+};
+
+void add_name(Names& names, std::string name)
+{
+    for (const std::string& exclusion : names.exclusions)
+        if (match_exclusion(exclusion, name, names.start_drive))
+            return;
+    ++names.count;
+    if (names.kept.size() < max_names) {
+        names.kept.push_back(std::move(name));
+    } else if (!names.refusal_kept && !is_library_word(name)) {
+        names.kept.push_back(std::move(name));
+        names.refusal_kept = true;
+    }
+}
+
 // Adds the names that a wildcard word finds; false when its folder could
 // not be searched.
-bool expand_wildcard(const std::string& word, int start_drive, std::vector<std::string>& expanded)
+bool expand_wildcard(const std::string& word, Names& names)
 {
+    int start_drive = names.start_drive;
     std::string pattern = make_search_pattern(word);
     unsigned char fcb[fcb_size];
     bool searchable = build_fcb(pattern, fcb);
@@ -141,12 +168,9 @@ bool expand_wildcard(const std::string& word, int start_drive, std::vector<std::
         bool found = search_first(fcb, directory, &error);
         if (error != 0)
             report_search_failure(prefix, error);
-        // Room for every name at once: a list that doubled as it grew would
-        // hold two copies of itself for a moment.
-        expanded.reserve(expanded.size() + search_entries_left() + (found ? 1 : 0));
         for (; found; found = search_next()) {
             search_entry_to_text(transfer_area, text);
-            expanded.push_back(prefix + text);
+            add_name(names, prefix + text);
         }
     }
     select_drive(start_drive);
@@ -254,26 +278,28 @@ bool match_exclusion(const std::string& pattern, const std::string& name, int st
            || fields_match(split_file_name(pattern, false), given);
 }
 
-bool expand_arguments(std::vector<std::string>& words)
+Expansion expand_arguments(std::vector<std::string>& words)
 {
-    bool searched_all = true;
-    int start_drive = current_drive();
-    std::vector<std::string> expanded;
+    Expansion expansion;
     std::vector<std::string> exclusions;
-    for (const std::string& word : words) {
+    for (const std::string& word : words)
         if (is_exclusion(word))
             exclusions.push_back(word.substr(1));
-        else if (!has_wildcard(word) || is_file_as_typed(word))
-            expanded.push_back(word);
-        else if (!expand_wildcard(word, start_drive, expanded))
-            searched_all = false;
+    std::vector<std::string> kept;
+    Names names{exclusions, current_drive(), kept};
+    for (const std::string& word : words) {
+        if (is_exclusion(word))
+            continue;
+        if (!has_wildcard(word) || is_file_as_typed(word))
+            add_name(names, word);
+        else if (!expand_wildcard(word, names))
+            expansion.searched_all = false;
     }
     // An exclusion as the first word stands for every file of the
     // directory less those: "*.*" is searched after every other word.
-    if (!words.empty() && is_exclusion(words[0]) && !expand_wildcard(all_files, start_drive, expanded))
-        searched_all = false;
-    for (const std::string& exclusion : exclusions)
-        std::erase_if(expanded, [&](const std::string& name) { return match_exclusion(exclusion, name, start_drive); });
-    words = std::move(expanded);
-    return searched_all;
+    if (!words.empty() && is_exclusion(words[0]) && !expand_wildcard(all_files, names))
+        expansion.searched_all = false;
+    words = std::move(kept);
+    expansion.count = names.count;
+    return expansion;
 }

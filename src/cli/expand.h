@@ -9,11 +9,18 @@
 
 #include "lbr/directory.h"
 
-// Replaces the words with their expansion. Returns false when a wildcard's
-// folder could not be searched, which standard error has told; the other
-// words are expanded all the same. Memory that runs out on the way ends
-// the run in the new handler (see program_entry).
-bool expand_arguments(std::vector<std::string>& words);
+struct Expansion {
+    size_t count = 0;          // the names after the exclusions, kept or not
+    bool searched_all = true;  // false when a wildcard's folder could not be
+                               // searched, which standard error has told
+};
+
+// Replaces the words with their expansion past the exclusions: its first
+// max_names names, and past them only the first whose type is refused, if
+// any; the other words are expanded all the same when a folder cannot be
+// searched. Memory that runs out on the way ends the run in the new
+// handler (see program_entry).
+Expansion expand_arguments(std::vector<std::string>& words);
 
 bool has_wildcard(const std::string& word);
 // The word with each '*' written out as '?' up to the end of its name (8

@@ -74,23 +74,27 @@ void make_shown_name(const std::string& typed, std::string& shown)
     cut_as_opened(shown);
 }
 
-bool accept_names(const std::vector<std::string>& words)
+bool is_library_word(const std::string& word)
+{
+    return has_library_type(upper_completed_name(word));
+}
+
+bool accept_names(const std::vector<std::string>& words, size_t count)
 {
     name_table.clear();
     name_table.reserve(words.size() < max_names ? words.size() : max_names);
     for (const std::string& word : words) {
-        std::string name = upper_completed_name(word);
-        if (!has_library_type(name)) {
+        if (!is_library_word(word)) {
             print_filetype_message();
             return false;
         }
         if (name_table.size() < max_names)
             name_table.push_back(complete_as_typed(word));
     }
-    if (words.size() > max_names) {
-        print_too_many_message(words.size());
+    if (count > max_names) {
+        print_too_many_message(count);
         return false;
     }
-    name_count = static_cast<int>(words.size());
+    name_count = static_cast<int>(count);
     return true;
 }

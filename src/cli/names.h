@@ -36,6 +36,11 @@ size_t type_dot(std::string_view name);
 // '.' does (ZCPR3.3.LBR).
 bool has_library_type(const std::string& name);
 
-// Completes and checks every word and fills name_table. Writes the message
-// of the first word refused, or of too many names, and returns false then.
-bool accept_names(const std::vector<std::string>& words);
+// Whether a word names a library: its completed name has the type LBR.
+bool is_library_word(const std::string& word);
+
+// Completes and checks every word and fills name_table; `count` is the
+// number of names of the run, of which `words` may hold only the first
+// max_names and the first refused. Writes the message of the first word
+// refused, or of too many names, and returns false then.
+bool accept_names(const std::vector<std::string>& words, size_t count);

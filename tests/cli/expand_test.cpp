@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "cli/expand.h"
@@ -343,16 +344,44 @@ TEST(ExpandArguments, OnlyNamesOfTheShortFormOnce)
     expect_expansion({files}, "*.*", "ONE.LBR");
 }
 
-// More matches than 16 bits count.
-TEST(ExpandArguments, KeepsEveryMatchOfALargeDirectory)
+// Every match counts, past 16 bits too, but only the first 128 names are
+// kept, and past them the first that is no library's, for its message; the
+// exclusions apply before the count.
+TEST(ExpandArguments, CountsEveryMatchAndKeepsTheFirst128)
 {
     std::vector<std::string> files;
+    for (int i = 0; i < 100; ++i)
+        files.push_back("A" + std::to_string(1000 + i) + ".LBR");
     for (int i = 0; i < 70000; ++i)
         files.push_back("L" + std::to_string(100000 + i) + ".LBR");
+    files.insert(files.end(), {"M.TXT", "N.TXT"});
     fake_set_drives({files}, 0);
-    std::vector<std::string> words = {"*.LBR"};
-    expand_arguments(words);
-    EXPECT_EQ(words, files);
+    std::vector<std::string> words = {"*.*"};
+    Expansion expansion = expand_arguments(words);
+    EXPECT_EQ(expansion.count, 70102u);
+    std::vector<std::string> kept(files.begin(), files.begin() + 128);
+    kept.push_back("M.TXT");
+    EXPECT_EQ(words, kept);
+    words = {"*.LBR", "!L*.LBR"};
+    expansion = expand_arguments(words);
+    EXPECT_EQ(expansion.count, 100u);
+    EXPECT_EQ(words, std::vector<std::string>(files.begin(), files.begin() + 100));
+    EXPECT_TRUE(expansion.searched_all);
+}
+
+// A folder that cannot be searched is told, and the other words are
+// expanded all the same.
+TEST(ExpandArguments, AFolderThatCannotBeSearchedIsTold)
+{
+    fake_set_drives({{"ONE.LBR"}}, 0);
+    fake_take_errors();
+    fake_fail_searches(EACCES);
+    std::vector<std::string> words = {"*.LBR", "two", "b:*.lbr"};
+    Expansion expansion = expand_arguments(words);
+    fake_fail_searches(0);
+    EXPECT_FALSE(expansion.searched_all);
+    EXPECT_EQ(words, split("two"));
+    EXPECT_EQ(fake_take_errors(), "vokt: cannot search .: Permission denied\n");
 }
 
 TEST(ExpandArguments, StartDriveIsCurrentAgainWhenBIsStart)

@@ -71,7 +71,7 @@ TEST(AcceptNames, TooManyNamesGiveTheirWholeCount)
 {
     std::vector<std::string> words(70000, "one");
     fake_take_output();
-    EXPECT_FALSE(accept_names(words));
+    EXPECT_FALSE(accept_names(words, words.size()));
     EXPECT_EQ(fake_take_output(), "vokt: Program only allows 128 input names,\n"
                                   "      and 70000 names are present.  Please cut\n"
                                   "      down on size of input list.\n");

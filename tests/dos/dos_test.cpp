@@ -223,13 +223,56 @@ TEST_F(Dos, AThousandFilesInAFolder)
     EXPECT_EQ(results[2].out, crlf(small_listing("ONE.LBR")));
 }
 
-// Memory that runs out, here in the search of 2,000 files on drive B,
+// A folder of 1,500 libraries gives what it gives on Linux: the too-many
+// message with their count, and with exclusions that leave 100, their
+// listings; so do 1,000 files 62 characters deep. The names held do not
+// grow with what the pattern finds.
+TEST_F(Dos, BigFoldersGiveTheirCountOrTheirListings)
+{
+    std::filesystem::create_directories(*root / "A/K");
+    for (int i = 0; i < 1500; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "K%04d.LBR", i);
+        write_file(*root / ("A/K/" + std::string(name)), small_library());
+    }
+    std::string deep = "DEEPDIR1\\DEEPDIR2\\DEEPDIR3\\DEEPDIR4\\DEEPDIR5\\DEEPDIR6\\DEEPDIR7";
+    ASSERT_EQ(deep.size() + 1 + 12, 75u);  // 62 characters of folders, then the name
+    std::string host_deep = deep;
+    std::replace(host_deep.begin(), host_deep.end(), '\\', '/');
+    std::filesystem::create_directories(*root / ("A/" + host_deep));
+    for (int i = 0; i < 1000; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "F%04d.LBR", i);
+        write_file(*root / ("A/" + host_deep + "/" + name), "");
+    }
+    std::string exclusions;
+    for (int digit = 1; digit <= 9; ++digit)
+        exclusions += " !K\\K0" + std::to_string(digit) + "*.*";
+    std::vector<DosResult> results = run_in_dos(
+        {vokt_line("k\\*.lbr"), vokt_line("k\\*.lbr !K\\K1*.*" + exclusions), vokt_line(deep + "\\*.lbr")});
+    std::filesystem::remove_all(*root / "A/K");
+    std::filesystem::remove_all(*root / "A/DEEPDIR1");
+    EXPECT_EQ(results[0].out, crlf(too_many_message(1500)));
+    EXPECT_EQ(results[0].status, 1);
+    std::string hundred;
+    for (int i = 0; i < 100; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "K\\K%04d.LBR", i);
+        hundred += small_listing(name);
+    }
+    EXPECT_EQ(results[1].out, crlf(hundred));
+    EXPECT_EQ(results[1].status, 0);
+    EXPECT_EQ(results[2].out, crlf(too_many_message(1000)));
+    EXPECT_EQ(results[2].status, 1);
+}
+
+// Memory that runs out, here in the search of 3,000 files on drive B,
 // ends the run with status 32767, of which DOS keeps 255, and with drive A
 // current again.
 TEST_F(Dos, MemoryThatRunsOutAbortsWithTheUsersDrive)
 {
     std::filesystem::create_directories(*root / "B/MANY");
-    for (int i = 0; i < 2000; ++i) {
+    for (int i = 0; i < 3000; ++i) {
         char name[16];
         std::snprintf(name, sizeof name, "F%04d.LBR", i);
         write_file(*root / ("B/MANY/" + std::string(name)), "");
