@@ -10,5 +10,6 @@ int main(int argc, char** argv)
 {
     platform_init();
     out_set_terminal(stream_is_terminal(1));
-    return program_entry(argc, argv, std::calloc);
+    char** words = command_words(argc, argv);
+    return program_entry(argc, words, std::calloc);
 }

@@ -72,6 +72,7 @@ void make_shown_name(const std::string& typed, std::string& shown)
     for (char& c : shown)
         c = ascii_upper(c);
     cut_as_opened(shown);
+    shown_for_output(shown);
 }
 
 bool is_library_word(const std::string& word)

@@ -83,10 +83,14 @@ void err_write(const char* text)
 void err_cannot(std::string_view what, int error)
 {
     out_flush();
-    bool terminal = stream_is_terminal(2);
     std::string line = "vokt: cannot ";
-    for (char c : what)
-        line += terminal && is_control_byte(static_cast<unsigned char>(c)) ? '?' : c;
+    if (stream_is_terminal(2)) {
+        size_t start = line.size();
+        line.resize(start + what.size());
+        line.resize(static_cast<size_t>(put_for_terminal(line.data() + start, what) - line.data()));
+    } else {
+        line += what;
+    }
     line += ": ";
     line += error_text(error);
     line += '\n';

@@ -37,6 +37,27 @@ constexpr bool is_control_byte(unsigned char c)
     return c < 0x20 || (c >= 0x7F && c < 0xA0);
 }
 
+// Copies text for a terminal, each control byte as '?'; where the terminal
+// takes UTF-8, each character of two bytes or more as it stands, and a C1
+// control character (U+0080 to U+009F) as '?'. Never longer than the text.
+inline char* put_for_terminal(char* out, std::string_view text)
+{
+    for (size_t i = 0; i < text.size();) {
+        size_t length = terminal_takes_utf8 ? utf8_sequence_length(text.substr(i)) : 0;
+        if (length == 2 && static_cast<unsigned char>(text[i]) == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0) {
+            *out++ = '?';
+        } else if (length != 0) {
+            std::memcpy(out, text.data() + i, length);
+            out += length;
+        } else {
+            *out++ = is_control_byte(static_cast<unsigned char>(text[i])) ? '?' : text[i];
+            length = 1;
+        }
+        i += length;
+    }
+    return out;
+}
+
 // Unbuffered, for the few messages that go to standard error.
 void err_write(const char* text);
 // Writes "vokt: cannot WHAT: CAUSE" and a newline on standard error, after
@@ -93,9 +114,7 @@ inline char* put_text(char* out, std::string_view text)
         std::memcpy(out, text.data(), text.size());
         return out + text.size();
     }
-    for (char c : text)
-        *out++ = is_control_byte(static_cast<unsigned char>(c)) ? '?' : c;
-    return out;
+    return put_for_terminal(out, text);
 }
 
 // As printf pads: blanks before a right-aligned field, zeros between the

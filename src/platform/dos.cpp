@@ -136,6 +136,15 @@ size_t cut_part(std::string& name, size_t at, size_t length)
 
 } // namespace
 
+char** command_words(int&, char** argv)
+{
+    return argv;
+}
+
+void shown_for_output(std::string&)
+{
+}
+
 void cut_as_opened(std::string& name)
 {
     size_t part = drive_prefix_length(name);

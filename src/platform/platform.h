@@ -79,6 +79,49 @@ constexpr size_t system_prefix_length([[maybe_unused]] std::string_view path)
 #endif
 }
 
+// The length of the UTF-8 sequence of two bytes or more that begins
+// `text`, 0 where none does: a lead byte C2 to F4, then as many bytes of
+// 80 to BF as it calls for, no overlong form, no surrogate, nothing past
+// U+10FFFF.
+constexpr size_t utf8_sequence_length(std::string_view text)
+{
+    if (text.empty())
+        return 0;
+    unsigned char lead = static_cast<unsigned char>(text[0]);
+    size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+    if (length == 0 || text.size() < length)
+        return 0;
+    unsigned char second = static_cast<unsigned char>(text[1]);
+    unsigned char low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+    unsigned char high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+    if (second < low || second > high)
+        return 0;
+    for (size_t i = 2; i < length; ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
+            return 0;
+    return length;
+}
+
+// Whether a terminal takes names as characters of UTF-8: on Windows, where
+// names are held in UTF-8 and a console's writes go through the wide call;
+// elsewhere a terminal takes bytes.
+#ifdef _WIN32
+constexpr bool terminal_takes_utf8 = true;
+#else
+constexpr bool terminal_takes_utf8 = false;
+#endif
+
+// The words of the command line, the program's name first, and their
+// number in argc: on Windows taken again from the system's UTF-16 text and
+// held in UTF-8, so that a character that the ANSI code page lacks is not
+// lost (nor made a '?'); elsewhere argv as given.
+char** command_words(int& argc, char** argv);
+
+// Makes a shown name the one that standard output shows: on Windows, in
+// the ANSI code page where standard output is a file or a pipe (a
+// character that it lacks as '?'); elsewhere, and on a console, it stays.
+void shown_for_output(std::string& name);
+
 // Makes a name the one that the system opens for it: on DOS each part of
 // the path cut as DOS cuts it, its name to 8 characters and its type to 3
 // (a part that DOS refuses stays as it is); elsewhere it stays.

@@ -335,6 +335,15 @@ bool is_regular_entry(const Place& folder, const char* key, Lookup& lookup)
 
 } // namespace
 
+char** command_words(int&, char** argv)
+{
+    return argv;
+}
+
+void shown_for_output(std::string&)
+{
+}
+
 void cut_as_opened(std::string&)
 {
 }

@@ -3,6 +3,8 @@
 // in CR LF as they did on DOS.
 #include <cerrno>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include <direct.h>
 #include <fcntl.h>
@@ -16,6 +18,8 @@
 // program does that itself, drives and exclusions included.
 extern "C" {
 int _dowildcard = 0;
+// The C runtime's split of the command line into wide words.
+int __wgetmainargs(int* argc, wchar_t*** argv, wchar_t*** environment, int expand_wildcards, void* startup_info);
 }
 static_assert(sizeof _dowildcard == sizeof(int), "the start-up code reads an int");
 
@@ -65,12 +69,12 @@ int cause_of(DWORD code)
 
 // The <cerrno> cause of a failed CreateFile. CreateFile refuses a folder
 // as access denied, and a device as it likes: those are no file.
-int open_error(const char* name, DWORD code)
+int open_error(const std::wstring& path, DWORD code)
 {
     int cause = cause_of(code);
     if (cause != EACCES && cause != EIO)
         return cause;
-    DWORD attributes = GetFileAttributesA(name);
+    DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0)
         return 0;
     return cause;
@@ -101,7 +105,97 @@ int write_error(DWORD code)
     }
 }
 
+// Names are held in UTF-8, and handed to the system in UTF-16, so that no
+// character is lost on the way: the ANSI calls would turn each one that
+// the code page lacks into '?', a wildcard.
+std::wstring wide_of(std::string_view text)
+{
+    int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<size_t>(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
+    return wide;
+}
+
+std::string text_of(const wchar_t* wide, UINT code_page)
+{
+    int size = WideCharToMultiByte(code_page, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<size_t>(size > 0 ? size - 1 : 0), '\0');
+    WideCharToMultiByte(code_page, 0, wide, -1, text.data(), size, nullptr, nullptr);
+    return text;
+}
+
+// The path that the system is given for a name: the name itself while it
+// and its full path are shorter than MAX_PATH; past that the full path, and
+// where that is still too long, with Windows' prefix \\?\ (\\?\UNC\ for a
+// share), which lifts the limit. Only past that length: the prefix also
+// turns off the stripping of trailing dots and blanks and the device
+// names, which shorter names keep.
+std::wstring system_path(std::string_view name)
+{
+    std::wstring wide = wide_of(name);
+    if (windows_prefix_length(name) != 0)
+        return wide;
+    DWORD size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);  // with its NUL
+    if (size == 0 || (wide.size() < MAX_PATH && size <= MAX_PATH))
+        return wide;
+    std::wstring full(size, L'\0');
+    full.resize(GetFullPathNameW(wide.c_str(), size, full.data(), nullptr));
+    if (full.size() < MAX_PATH)
+        return full;
+    bool share = full.size() >= 2 && full[0] == L'\\' && full[1] == L'\\';
+    return share ? L"\\\\?\\UNC\\" + full.substr(2) : L"\\\\?\\" + full;
+}
+
+// Bytes as a console shows them: each UTF-8 sequence of two bytes or more
+// (a name's character) as that character, every other byte as the
+// console's code page has it, as the console showed bytes written to it.
+std::wstring console_text(const char* bytes, size_t length)
+{
+    std::wstring text;
+    UINT code_page = GetConsoleOutputCP();
+    for (size_t i = 0; i < length;) {
+        size_t size = utf8_sequence_length(std::string_view(bytes + i, length - i));
+        wchar_t units[2];
+        int got = size != 0 ? MultiByteToWideChar(CP_UTF8, 0, bytes + i, static_cast<int>(size), units, 2)
+                            : MultiByteToWideChar(code_page, 0, bytes + i, 1, units, 2);
+        text.append(units, got > 0 ? static_cast<size_t>(got) : 0);
+        i += size != 0 ? size : 1;
+    }
+    return text;
+}
+
 } // namespace
+
+char** command_words(int& argc, char** argv)
+{
+    struct StartupInfo {
+        int new_mode;
+    } info = {0};
+    int count = 0;
+    wchar_t** wide = nullptr;
+    wchar_t** environment = nullptr;
+    // The C runtime's own split of the command line, as for argv.
+    if (__wgetmainargs(&count, &wide, &environment, 0, &info) != 0 || wide == nullptr)
+        return argv;
+    char** words = new char*[static_cast<size_t>(count) + 1];
+    for (int i = 0; i < count; ++i) {
+        std::string word = text_of(wide[i], CP_UTF8);
+        words[i] = new char[word.size() + 1];
+        std::memcpy(words[i], word.c_str(), word.size() + 1);
+    }
+    words[count] = nullptr;
+    argc = count;
+    return words;
+}
+
+// A file or a pipe gets names in the ANSI code page, the bytes that the
+// program showed before it held names in UTF-8, a character that the code
+// page lacks as '?'; a console gets UTF-8, which its writes decode.
+void shown_for_output(std::string& name)
+{
+    if (!stream_is_terminal(1))
+        name = text_of(wide_of(name).c_str(), CP_ACP);
+}
 
 // Names hold no '*' or '?' here.
 bool is_file_as_typed(const std::string&)
@@ -116,10 +210,11 @@ void cut_as_opened(std::string&)
 int file_open(const char* name, int* error)
 {
     *error = 0;
-    HANDLE file = CreateFileA(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+    std::wstring path = system_path(name);
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        *error = open_error(name, GetLastError());
+        *error = open_error(path, GetLastError());
         return no_file;
     }
     if (!is_regular_file(file)) {
@@ -177,16 +272,17 @@ int list_regular_files(int drive, const std::string& directory, FoundFile found_
     }
     pattern += directory;
     pattern += "*";
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA(pattern.c_str(), &found);
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(system_path(pattern).c_str(), &found);
     if (search == INVALID_HANDLE_VALUE)
         return search_error(GetLastError());
     constexpr DWORD not_ordinary = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM
                                    | FILE_ATTRIBUTE_DEVICE;
     do {
-        if ((found.dwFileAttributes & not_ordinary) == 0 && found.cFileName[0] != '.')
-            found_file(found.cFileName, found.cAlternateFileName, context);
-    } while (FindNextFileA(search, &found));
+        if ((found.dwFileAttributes & not_ordinary) == 0 && found.cFileName[0] != L'.')
+            found_file(text_of(found.cFileName, CP_UTF8).c_str(), text_of(found.cAlternateFileName, CP_UTF8).c_str(),
+                       context);
+    } while (FindNextFileW(search, &found));
     FindClose(search);
     return 0;
 }
@@ -200,6 +296,16 @@ size_t write_some(int stream, const char* bytes, size_t length, int* error)
     size_t used;
     size_t taken = copy_with_crlf(bytes, length, converted, sizeof converted, used);
     HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(stream));
+    DWORD mode;
+    if (GetConsoleMode(handle, &mode)) {
+        std::wstring text = console_text(converted, used);
+        DWORD shown = 0;
+        if (!WriteConsoleW(handle, text.data(), static_cast<DWORD>(text.size()), &shown, nullptr)) {
+            *error = write_error(GetLastError());
+            return 0;
+        }
+        return taken;
+    }
     DWORD written = 0;
     if (!WriteFile(handle, converted, static_cast<DWORD>(used), &written, nullptr)) {
         *error = write_error(GetLastError());

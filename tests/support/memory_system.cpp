@@ -199,6 +199,10 @@ size_t write_some(int stream, const char* bytes, size_t length, int* error)
     return length;
 }
 
+void shown_for_output(std::string&)
+{
+}
+
 const char* error_text(int error)
 {
     return std::strerror(error);

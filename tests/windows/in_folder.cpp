@@ -54,6 +54,7 @@ int main(int argc, char** argv)
                 break;
     platform_init();
     out_set_terminal(stream_is_terminal(1));
+    char** words = command_words(argc, argv);
     // The folder stands where the program's own name would.
-    return program_entry(argc - 1, argv + 1, std::getenv("VOKT_NO_MEMORY") ? no_memory : std::calloc);
+    return program_entry(argc - 1, words + 1, std::getenv("VOKT_NO_MEMORY") ? no_memory : std::calloc);
 }

@@ -319,22 +319,63 @@ TEST_F(Wine, AFullDiskEndsWithTheWriteError)
 }
 
 // A lookup or a search that Windows refuses for a cause says it: a loop of
-// links (Wine's ERROR_CANT_RESOLVE_FILENAME), a name longer than a file
-// system's; a folder that is not there is a pattern that finds nothing.
+// links (Wine's ERROR_CANT_RESOLVE_FILENAME); a folder that is not there
+// is a pattern that finds nothing.
 TEST_F(Wine, ALookupOrSearchThatFailsSaysWhy)
 {
     std::filesystem::create_directory_symlink("loop", *root / "A/loop");
     const std::string loop = "Too many levels of symbolic links";
-    std::string long_name(300, 'N');
     RunResult pattern = vokt_exe({"loop\\*.lbr", "one"});
     RunResult name = vokt_exe({"loop\\x"});
-    RunResult too_long = vokt_exe({long_name});
     RunResult missing = vokt_exe({"nosuch\\*.lbr"});
     std::filesystem::remove(*root / "A/loop");
     expect_run(pattern, crlf(small_listing("ONE.LBR")), 1, crlf("vokt: cannot search LOOP\\: " + loop + "\n"));
     expect_run(name, crlf(load_error("LOOP\\X.LBR")), 1, crlf(cannot_read("LOOP\\X.LBR", loop)));
-    expect_run(too_long, crlf(load_error(long_name + ".LBR")), 1, crlf(cannot_read(long_name + ".LBR", name_too_long)));
     expect_run(missing, crlf(usage_text), 0);
+}
+
+// A path past 260 characters opens, and its folder is searched: six
+// folders of 50 letters. Trailing blanks and dots of a shorter name are
+// still stripped, and NUL is still a device.
+TEST_F(Wine, APathPast260CharactersOpens)
+{
+    std::string folder;
+    for (int i = 0; i < 6; ++i)
+        folder += std::string(50, 'd') + "\\";
+    std::string host_folder = folder;
+    std::replace(host_folder.begin(), host_folder.end(), '\\', '/');
+    std::filesystem::create_directories(*root / ("A/" + host_folder));
+    write_file(*root / ("A/" + host_folder + "DEEP.LBR"), small_library());
+    RunResult deep = vokt_exe({folder + "deep", folder + "*.lbr"});
+    RunResult short_names = vokt_exe({"one.lbr ", "one.lbr.", "nul"});
+    std::filesystem::remove_all(*root / "A/dddddddddddddddddddddddddddddddddddddddddddddddddd");
+    std::string shown = folder;
+    std::transform(shown.begin(), shown.end(), shown.begin(), [](char c) { return static_cast<char>(std::toupper(c)); });
+    expect_run(deep, crlf(small_listing(shown + "DEEP.LBR") + small_listing(shown + "DEEP.LBR")), 0);
+    expect_run(short_names, crlf(small_listing("ONE.LBR ") + small_listing("ONE.LBR.") + load_error("NUL.LBR")), 1);
+}
+
+// A word with characters that the ANSI code page lacks reaches the program
+// whole: it opens its own file, never one that a '?' in their place would
+// match. A file or a pipe gets the name in the ANSI code page, '?' for
+// what it lacks; r\xE9sum\xE9 keeps the bytes that it had (E9 in code
+// page 1252).
+TEST_F(Wine, AWordBeyondTheAnsiCodePageOpensItsOwnFile)
+{
+    std::filesystem::create_directories(*root / "A/wide");
+    write_file(*root / "A/wide/\xE6\x97\xA5\xE6\x9C\xAC.lbr", small_library());
+    write_file(*root / "A/wide/AB.LBR", dated_directory(1, 0));
+    std::vector<std::string> variables = environment();
+    variables.push_back("LANG=C.UTF-8");
+    RunResult wide = run_program({"wine", exe, "wide\\\xE6\x97\xA5\xE6\x9C\xAC.lbr"}, *root / "A", variables);
+    RunResult accent = run_program({"wine", exe, "accent\\r\xC3\xA9sum\xC3\xA9"}, *root / "A", variables);
+    RunResult terminal = run_on_terminal({"wine", exe, "wide\\\xE6\x97\xA5\xE6\x9C\xAC.lbr"}, *root / "A", variables);
+    std::filesystem::remove_all(*root / "A/wide");
+    expect_run(wide, crlf(small_listing("WIDE\\??.LBR")), 0);
+    expect_run(accent, crlf(small_listing("ACCENT\\R\xE9SUM\xE9.LBR")), 0);
+    // On a console, through the wide call: the name as it is.
+    EXPECT_NE(terminal.out.find("Library: WIDE\\\xE6\x97\xA5\xE6\x9C\xAC.LBR"), std::string::npos) << terminal.out;
+    EXPECT_EQ(terminal.status, 0);
 }
 
 // A disk that fills in mid-write (the fault library's full-after-8k): the
@@ -378,7 +419,7 @@ TEST_F(Wine, AListingOfManyBuffersIsWrittenWhole)
     std::string dots;
     for (int i = 0; i < 3701; ++i)
         dots += "./";
-    RunResult full = vokt_exe({"big", "big", "big", "x/../" + dots + "big"});
+    RunResult full = vokt_exe({"big", "big", "big", "x/../" + dots + "bog"});
     std::filesystem::remove(*root / "A/BIG.LBR");
     ASSERT_EQ(one.status, 0);
     ASSERT_GT(eight.out.size(), 2u * 65536);
@@ -386,8 +427,7 @@ TEST_F(Wine, AListingOfManyBuffersIsWrittenWhole)
     for (int i = 0; i < 8; ++i)
         want += one.out;
     expect_run(eight, want, 0);
-    expect_run(full, one.out + one.out + one.out + crlf(load_error("X/../" + dots + "BIG.LBR")), 1,
-               crlf(cannot_read("X/../" + dots + "BIG.LBR", name_too_long)));
+    expect_run(full, one.out + one.out + one.out + crlf(load_error("X/../" + dots + "BOG.LBR")), 1);
     // The program's own bytes, before text mode adds a CR to each line.
     EXPECT_EQ(full.out.size() - static_cast<size_t>(std::count(full.out.begin(), full.out.end(), '\n')), 65536u);
 }
