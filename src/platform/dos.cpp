@@ -32,6 +32,30 @@ bool dos(Registers& r)
     return !carry;
 }
 
+// The extended error of the call that failed last (DOS 3.0 and later),
+// which function 59h gives in AX. It changes CX, DX, SI, DI, BP, DS and
+// ES: all but CX and DX are saved around it.
+uint16_t extended_error()
+{
+    uint16_t ax = 0x5900;
+    uint16_t bx = 0;
+    asm volatile("push %%ds\n\tpush %%es\n\tpush %%si\n\tpush %%di\n\tpush %%bp\n\t"
+                 "int $0x21\n\t"
+                 "pop %%bp\n\tpop %%di\n\tpop %%si\n\tpop %%es\n\tpop %%ds"
+                 : "+a"(ax), "+b"(bx)
+                 :
+                 : "cx", "dx", "memory");
+    return ax;
+}
+
+// The <cerrno> cause of a failed call's code: for a critical error
+// answered with Fail, which happens only from DOS 3.0 on, that of the
+// extended error, such as a drive that is not ready.
+int cause_of(uint16_t code)
+{
+    return errno_of_dos_error(code == failed_on_critical_error ? extended_error() : code);
+}
+
 uint16_t offset_of(const void* pointer)
 {
     return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(pointer));
@@ -54,7 +78,7 @@ constexpr uint16_t is_folder = 0x0010;
 
 // Bits of the device information that IOCTL gives.
 constexpr uint16_t is_device = 0x0080;
-constexpr uint16_t is_console = 0x0003;  // standard input or output
+constexpr uint16_t is_nul = 0x0004;
 
 // A count of bytes that one call moves: CX is 16 bits.
 constexpr size_t max_transfer = 0x8000;
@@ -76,7 +100,7 @@ uint16_t device_info(int handle, uint16_t& info)
 // open as access denied.
 int open_error(const char* name, uint16_t code)
 {
-    int error = errno_of_dos_error(code);
+    int error = cause_of(code);
     if (error == EACCES) {
         Registers r;
         r.ax = get_attributes;
@@ -88,15 +112,12 @@ int open_error(const char* name, uint16_t code)
 }
 
 // The <cerrno> cause of a find first that failed: 0 where it found
-// nothing, the path not there.
+// nothing, or its path, drive or share is not there.
 int search_error(uint16_t code)
 {
-    constexpr uint16_t file_not_found = 2;
-    constexpr uint16_t path_not_found = 3;
     constexpr uint16_t no_more_files = 18;
-    if (code == file_not_found || code == path_not_found || code == no_more_files)
-        return 0;
-    return errno_of_dos_error(code);
+    int error = cause_of(code);
+    return code == no_more_files || error == ENOENT ? 0 : error;
 }
 
 // The disk transfer area of find first and next: the name found is at
@@ -181,7 +202,7 @@ int file_open(const char* name, int* error)
     uint16_t info = 0;
     uint16_t failure = device_info(handle, info);
     if (failure != 0 || (info & is_device) != 0) {
-        *error = failure != 0 ? errno_of_dos_error(failure) : 0;
+        *error = failure != 0 ? cause_of(failure) : 0;
         file_close(handle);
         return no_file;
     }
@@ -197,7 +218,7 @@ long read_some(int handle, void* buffer, size_t count, int* error)
     r.cx = static_cast<uint16_t>(count < max_transfer ? count : max_transfer);
     r.dx = offset_of(buffer);
     if (!dos(r)) {
-        *error = errno_of_dos_error(r.ax);
+        *error = cause_of(r.ax);
         return -1;
     }
     return r.ax;
@@ -276,7 +297,7 @@ size_t write_some(int stream, const char* bytes, size_t length, int* error)
     r.cx = static_cast<uint16_t>(used);
     r.dx = offset_of(converted);
     if (!dos(r)) {
-        *error = errno_of_dos_error(r.ax);
+        *error = cause_of(r.ax);
         return 0;
     }
     // Fewer bytes than asked: the disk is full.
@@ -287,10 +308,13 @@ size_t write_some(int stream, const char* bytes, size_t length, int* error)
     return taken;
 }
 
+// A character device shows what it gets, or sends it on to one that does:
+// the console, a serial terminal after CTTY AUX, a printer. Only NUL
+// shows nothing.
 bool stream_is_terminal(int stream)
 {
     uint16_t info = 0;
-    return device_info(stream, info) == 0 && (info & is_device) != 0 && (info & is_console) != 0;
+    return device_info(stream, info) == 0 && (info & is_device) != 0 && (info & is_nul) == 0;
 }
 
 const char* error_text(int error)

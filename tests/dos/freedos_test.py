@@ -255,6 +255,7 @@ def main():
     # for a folder named like a library, which is no file.
     rows.lines += ["ECHO [EMPTY]", "VOKT B:X > NUL", "ECHO [/EMPTY]"]
     rows.lines += ["ECHO [FOLDER]", "VOKT FOLDER > NUL", "ECHO [/FOLDER]"]
+    rows.lines += ["ECHO [SERVER]", "VOKT \\\\SERVER\\X > NUL", "ECHO [/SERVER]"]
     words_rows = [(words, rows.add("VOKT " + words)) for words in
                   ["ODD\\6502DASMXYZ", "ODD\\6502DASMXYZ.LBRX", "ODD\\NOTLIB", "NUL", "con.lbr", "B:X", "B:*.LBR",
                    "ONE", "A:*.LBR", "ONE"]]
@@ -293,6 +294,9 @@ def main():
         check("VOKT B:X: no prompt on the console, nor anything else", console_part(console, "EMPTY"), b"")
         check("VOKT FOLDER: a folder named FOLDER.LBR says nothing on the console", console_part(console, "FOLDER"),
               b"")
+        # A share, on a DOS without a network, is a path that DOS cannot
+        # resolve: not found, with no cause.
+        check("VOKT \\\\SERVER\\X: nothing on the console", console_part(console, "SERVER"), b"")
 
     print("== FreeDOS as DOS 2.0 (VERSION=2.0)")
     rows = Rows()

@@ -13,15 +13,25 @@ struct DosError {
 };
 
 inline constexpr DosError dos_errors[] = {
-    {2, ENOENT, "No such file or directory"},  // file not found
-    {3, ENOENT, "No such file or directory"},  // path not found
-    {4, EMFILE, "Too many open files"},        // no handle left
-    {5, EACCES, "Permission denied"},          // access denied
-    {6, EBADF, "Bad file descriptor"},         // invalid handle
-    {39, ENOSPC, "No space left on device"},   // disk full (DOS 4.0 and later)
+    {2, ENOENT, "No such file or directory"},   // file not found
+    {3, ENOENT, "No such file or directory"},   // path not found
+    {4, EMFILE, "Too many open files"},         // no handle left
+    {5, EACCES, "Permission denied"},           // access denied
+    {6, EBADF, "Bad file descriptor"},          // invalid handle
+    {15, ENOENT, "No such file or directory"},  // no such drive
+    {21, ENOMEDIUM, "No medium found"},         // drive not ready (extended error)
+    {32, EACCES, "Permission denied"},          // sharing violation (extended error)
+    {33, EACCES, "Permission denied"},          // lock violation (extended error)
+    {39, ENOSPC, "No space left on device"},    // disk full (DOS 4.0 and later)
+    {53, ENOENT, "No such file or directory"},  // network path not found
+    {67, ENOENT, "No such file or directory"},  // network name not found
 };
 
-// Every other code, such as 83, a critical error answered with Fail.
+// A critical error answered with Fail (DOS 3.0 and later): its cause is
+// the extended error, which function 59h gives.
+constexpr uint16_t failed_on_critical_error = 83;
+
+// Every other code, such as a disk's read fault.
 inline constexpr DosError dos_other_error = {0, EIO, "Input/output error"};
 
 constexpr int errno_of_dos_error(uint16_t code)

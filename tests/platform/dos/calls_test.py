@@ -54,6 +54,7 @@ class FileDos(Dos):
         self.transfer_area = None
         self.patterns = []       # of find first, as given
         self.to_find = []
+        self.extended_calls = 0  # of function 59h
 
     def answer(self, ax=None, carry=False, **registers):
         if ax is not None:
@@ -65,15 +66,25 @@ class FileDos(Dos):
     def interrupt(self, uc, number, _):
         ax = self.reg(r.UC_X86_REG_AX)
         ah, bx = ax >> 8, self.reg(r.UC_X86_REG_BX)
-        if number != 0x21 or self.ended is not None or ah not in (0x1A, 0x4E, 0x4F, 0x3D, 0x43, 0x3E, 0x3F, 0x40, 0x44):
+        if number != 0x21 or self.ended is not None or ah not in (0x1A, 0x4E, 0x4F, 0x3D, 0x43, 0x3E, 0x3F, 0x40, 0x44,
+                                                                  0x59):
             return super().interrupt(uc, number, _)
         row = self.row
-        if ah == 0x1A:
+        if ah == 0x59:
+            # The extended error changes these registers; the program keeps
+            # what it needs of them.
+            for name in ("SI", "DI", "BP", "DS", "ES"):
+                uc.reg_write(getattr(r, "UC_X86_REG_" + name), 0x5A5A)
+            self.extended_calls += 1
+            self.answer(row["extended"], cx=0x5A5A, dx=0x5A5A)
+        elif ah == 0x1A:
             self.transfer_area = start_test.linear(self.reg(r.UC_X86_REG_DS), self.reg(r.UC_X86_REG_DX))
         elif ah in (0x4E, 0x4F):
             if ah == 0x4E:
                 pattern = self.text_at(self.reg(r.UC_X86_REG_DS), self.reg(r.UC_X86_REG_DX), b"\0")
                 self.patterns.append(pattern)
+                if "find" in row:
+                    return self.answer(row["find"], carry=True)
                 self.to_find = list(row.get("found", []))
             if not self.to_find:
                 return self.answer(NO_MORE_FILES, carry=True)
@@ -150,7 +161,26 @@ def rows(listing, listing_of, usage):
         ("a file not found", {"open": 2}, load_error, b"", 1),
         ("a path not found", {"open": 3}, load_error, b"", 1),
         ("no handle left", {"open": 4}, load_error, cause + b"Too many open files\r\n", 1),
-        ("a critical error answered with Fail", {"open": 83}, load_error, cause + b"Input/output error\r\n", 1),
+        # A critical error answered with Fail, which DOS 3.0 and later
+        # allow: its cause is the extended error, a drive not ready or
+        # another.
+        ("a drive not ready, answered with Fail", {"open": 83, "extended": 21}, load_error,
+         cause + b"No medium found\r\n", 1),
+        ("another critical error answered with Fail", {"open": 83, "extended": 31}, load_error,
+         cause + b"Input/output error\r\n", 1),
+        ("a read of a drive not ready", {"read": 83, "extended": 21}, load_error, cause + b"No medium found\r\n", 1),
+        # A path that DOS cannot resolve, a share without a network among
+        # them, is not found.
+        ("a drive that is not there", {"open": 15}, load_error, b"", 1),
+        ("a network path not found", {"open": 53}, load_error, b"", 1),
+        ("a network name not found", {"open": 67}, load_error, b"", 1),
+        # A search that fails for a cause says it, and the run fails; one
+        # that finds no path, drive or share finds nothing.
+        ("a search refused", {"word": "*.lbr", "find": 5}, usage, b"vokt: cannot search .: Permission denied\r\n", 1),
+        ("a search of a drive not ready", {"word": "b:*.lbr x", "find": 83, "extended": 21}, listing,
+         b"vokt: cannot search B:: No medium found\r\n", 1),
+        ("a search of no path", {"word": "sub\\*.lbr", "find": 3}, usage, b"", 0),
+        ("a search of no drive", {"word": "q:*.lbr", "find": 15}, usage, b"", 0),
         ("a device", {"device": 0x80}, load_error, b"", 1),
         # The search's pattern, "C:", the folder and "*.*", holds a folder of
         # 122 characters at most; a longer one is not searched. Either finds
@@ -165,7 +195,11 @@ def rows(listing, listing_of, usage):
         # a name shows as '?'.
         ("standard output the console", {"open": 2, "console": 0x80D3, "word": "a\x1bb"},
          b"vokt: Error  A?B.LBR, invalid or not found\r\n", b"", 1),
+        # Any other character device shows what it gets too, or sends it on
+        # to a terminal (AUX after CTTY AUX, PRN); only NUL shows nothing.
         ("standard output a device but no console", {"open": 2, "console": 0x80C0, "word": "a\x1bb"},
+         b"vokt: Error  A?B.LBR, invalid or not found\r\n", b"", 1),
+        ("standard output NUL", {"open": 2, "console": 0x8084, "word": "a\x1bb"},
          b"vokt: Error  A\x1bB.LBR, invalid or not found\r\n", b"", 1),
         # A file, whose low bits are its drive's number, here T:'s, 19.
         ("standard output a file on T:", {"open": 2, "console": 0x0013, "word": "a\x1bb"},
@@ -248,6 +282,8 @@ def main():
             problems.append("searches of %r, not %r" % (dos.patterns, row["patterns"]))
         if dos.open_handles:
             problems.append("the library's handle was left open")
+        if dos.extended_calls != (1 if "extended" in row else 0):
+            problems.append("%d calls of the extended error" % dos.extended_calls)
         return problems
 
     start_test.report(((name, run(row, out, err, status))
