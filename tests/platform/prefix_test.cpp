@@ -28,3 +28,44 @@ TEST(WindowsPrefix, OnlyTheTwoFormsWhole)
     for (const Case& c : cases)
         EXPECT_EQ(windows_prefix_length(c.path), c.length) << c.path;
 }
+
+// A UTF-8 sequence of two bytes or more: each lead byte's range and the
+// bounds of its second byte, one inside and one past each edge.
+TEST(Utf8Sequence, LengthsAndTheirBounds)
+{
+    struct Case {
+        std::string_view text;
+        size_t length;
+    };
+    const Case cases[] = {
+        {"", 0},
+        {"A", 0},
+        {"\x7F", 0},
+        {"\x80\x80", 0},
+        {"\xC1\xBF", 0},  // overlong
+        {"\xC2\x80", 2},
+        {"\xC2\x7F", 0},
+        {"\xC2\xBF", 2},
+        {"\xC2\xC0", 0},
+        {"\xC2", 0},
+        {"\xDF\xBFz", 2},
+        {"\xE0\xA0\x80", 3},
+        {"\xE0\x9F\x80", 0},  // overlong
+        {"\xE6\x97\xA5", 3},
+        {"\xE6\x97", 0},
+        {"\xE6\x97\x7F", 0},
+        {"\xE6\x97\xC0", 0},
+        {"\xED\x9F\xBF", 3},
+        {"\xED\xA0\x80", 0},  // a surrogate
+        {"\xEF\xBF\xBF", 3},
+        {"\xF0\x90\x80\x80", 4},
+        {"\xF0\x8F\xBF\xBF", 0},  // overlong
+        {"\xF4\x8F\xBF\xBF", 4},
+        {"\xF4\x90\x80\x80", 0},  // past U+10FFFF
+        {"\xF5\x80\x80\x80", 0},
+        {"\xF0\x90\x80", 0},
+        {"\xF0\x90\x80\x7F", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(utf8_sequence_length(c.text), c.length) << testing::PrintToString(std::string(c.text));
+}

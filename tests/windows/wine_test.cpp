@@ -152,6 +152,12 @@ TEST_F(Wine, OnAConsoleControlBytesOfNamesShowAsQuestionMarks)
     EXPECT_NE(result.out.find("vokt: Error  A?B.LBR, invalid or not found"), std::string::npos) << result.out;
     EXPECT_EQ(result.out.find("A\x1B" "B"), std::string::npos) << result.out;
     EXPECT_EQ(result.status, 1);
+    // The rule holds for characters: U+009B, a C1 control, shows as '?'.
+    std::vector<std::string> variables = environment();
+    variables.push_back("LANG=C.UTF-8");
+    result = run_on_terminal({"wine", exe, "a\xC2\x9B" "b"}, *root / "A", variables);
+    EXPECT_NE(result.out.find("vokt: Error  A?B.LBR, invalid or not found"), std::string::npos) << result.out;
+    EXPECT_EQ(result.status, 1);
 }
 
 // A long name with a letter outside ASCII is found by its short name, so

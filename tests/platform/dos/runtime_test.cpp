@@ -203,16 +203,18 @@ TEST(CommandTail, AFullTailNeedsTheShellsLine)
     EXPECT_EQ(command_words(full.c_str(), full.size(), name_alone.c_str()), nullptr);
 }
 
-// Each DOS error is told as POSIX tells its cause; every other code, such
-// as 83 (a critical error answered with Fail), is an input/output error.
+// Each DOS error is told as POSIX tells its cause, the extended errors
+// among them; every other code, such as 83 (a critical error answered with
+// Fail, whose cause is its extended error), is an input/output error.
 TEST(DosErrors, EachCodeIsItsCauseWithPosixText)
 {
     struct Row {
         uint16_t code;
         int error;
     };
-    for (Row row : {Row{2, ENOENT}, Row{3, ENOENT}, Row{4, EMFILE}, Row{5, EACCES}, Row{6, EBADF}, Row{39, ENOSPC},
-                    Row{1, EIO}, Row{21, EIO}, Row{83, EIO}, Row{0, EIO}}) {
+    for (Row row : {Row{2, ENOENT}, Row{3, ENOENT}, Row{4, EMFILE}, Row{5, EACCES}, Row{6, EBADF}, Row{15, ENOENT},
+                    Row{21, ENOMEDIUM}, Row{32, EACCES}, Row{33, EACCES}, Row{39, ENOSPC}, Row{53, ENOENT},
+                    Row{67, ENOENT}, Row{1, EIO}, Row{20, EIO}, Row{22, EIO}, Row{83, EIO}, Row{0, EIO}}) {
         SCOPED_TRACE(row.code);
         EXPECT_EQ(errno_of_dos_error(row.code), row.error);
         EXPECT_STREQ(text_of_error(row.error), std::strerror(row.error));
