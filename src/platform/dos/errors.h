@@ -13,6 +13,9 @@ struct DosError {
 };
 
 inline constexpr DosError dos_errors[] = {
+    // Invalid function: for a name, a path that no part of DOS takes, such
+    // as a share where no network redirector is loaded (FreeDOS).
+    {1, ENOENT, "No such file or directory"},
     {2, ENOENT, "No such file or directory"},   // file not found
     {3, ENOENT, "No such file or directory"},   // path not found
     {4, EMFILE, "Too many open files"},         // no handle left

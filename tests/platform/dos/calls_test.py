@@ -174,6 +174,7 @@ def rows(listing, listing_of, usage):
         ("a drive that is not there", {"open": 15}, load_error, b"", 1),
         ("a network path not found", {"open": 53}, load_error, b"", 1),
         ("a network name not found", {"open": 67}, load_error, b"", 1),
+        ("a share where no network is loaded, as FreeDOS gives it", {"open": 1}, load_error, b"", 1),
         # A search that fails for a cause says it, and the run fails; one
         # that finds no path, drive or share finds nothing.
         ("a search refused", {"word": "*.lbr", "find": 5}, usage, b"vokt: cannot search .: Permission denied\r\n", 1),

@@ -214,7 +214,7 @@ TEST(DosErrors, EachCodeIsItsCauseWithPosixText)
     };
     for (Row row : {Row{2, ENOENT}, Row{3, ENOENT}, Row{4, EMFILE}, Row{5, EACCES}, Row{6, EBADF}, Row{15, ENOENT},
                     Row{21, ENOMEDIUM}, Row{32, EACCES}, Row{33, EACCES}, Row{39, ENOSPC}, Row{53, ENOENT},
-                    Row{67, ENOENT}, Row{1, EIO}, Row{20, EIO}, Row{22, EIO}, Row{83, EIO}, Row{0, EIO}}) {
+                    Row{67, ENOENT}, Row{1, ENOENT}, Row{7, EIO}, Row{20, EIO}, Row{22, EIO}, Row{83, EIO}, Row{0, EIO}}) {
         SCOPED_TRACE(row.code);
         EXPECT_EQ(errno_of_dos_error(row.code), row.error);
         EXPECT_STREQ(text_of_error(row.error), std::strerror(row.error));
