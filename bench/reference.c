@@ -3,10 +3,13 @@
  * reads each directory in two reads, checks it and its CRC with a byte
  * table, and lists it with a table of digit pairs into one output buffer;
  * each day number's date text is computed once. A library that fails to
- * load gets vokt's messages and ends the run with status 1. Names are shown
- * as C strings, as printf's %s shows them. Nothing more: no name
+ * load gets vokt's messages and ends the run with status 1; one whose
+ * active members end past the file gets its line on standard error. Names
+ * are shown as C strings, as printf's %s shows them. Nothing more: no name
  * completion, wildcards or lookup without regard to case. */
 #include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
 #include <stdint.h>
 #include <string.h>
 #include <unistd.h>
@@ -255,6 +258,29 @@ static void list_brief(unsigned count)
     put_totals(deleted_bytes, sectors * 128, active, deleted, empty);
 }
 
+/* A member that holds a byte ends at (index + length) * 128 less its pad
+ * count; the line when the largest end is past the file's size. */
+static void check_size(const char* path, const char* name, unsigned count)
+{
+    long need = 0;
+    for (unsigned k = 1; k < count; ++k) {
+        const unsigned char* entry = directory + k * 32;
+        long bytes = (long)word(entry + 14) * 128 - entry[26];
+        long end = (long)word(entry + 12) * 128 + bytes;
+        if (entry[0] == 0 && bytes > 0 && end > need)
+            need = end;
+    }
+    struct stat status;
+    if (stat(path, &status) != 0 || need <= (long)status.st_size)
+        return;
+    flush();
+    char line[600];
+    int length = snprintf(line, sizeof line, "vokt: %s is shorter than its directory says: its members need %ld bytes,"
+                          " the file holds %ld\n", name, need, (long)status.st_size);
+    if (write(2, line, (size_t)length) < 0)
+        _exit(1);
+}
+
 int main(int argc, char** argv)
 {
     for (unsigned byte = 0; byte < 256; ++byte) {
@@ -310,6 +336,7 @@ int main(int argc, char** argv)
             list_full(count);
         else
             list_brief(count);
+        check_size(argv[i], name, count);
     }
     flush();
     return 0;

@@ -55,6 +55,7 @@ bool list_library(const std::string& typed, std::string& shown)
             list_brief();
         else
             list_full();
+        warn_if_cut_short(name);
     } else {
         out_printf<"vokt: Error  %s, invalid or not found\n">(name);
     }

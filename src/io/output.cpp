@@ -80,19 +80,23 @@ void err_write(const char* text)
     write_stream(2, text, std::strlen(text), &ignored);
 }
 
-void err_cannot(std::string_view what, int error)
+void err_line(std::string_view before, std::string_view name, std::string_view after)
 {
     out_flush();
-    std::string line = "vokt: cannot ";
+    std::string line(before);
     if (stream_is_terminal(2)) {
         size_t start = line.size();
-        line.resize(start + what.size());
-        line.resize(static_cast<size_t>(put_for_terminal(line.data() + start, what) - line.data()));
+        line.resize(start + name.size());
+        line.resize(static_cast<size_t>(put_for_terminal(line.data() + start, name) - line.data()));
     } else {
-        line += what;
+        line += name;
     }
-    line += ": ";
-    line += error_text(error);
+    line += after;
     line += '\n';
     err_write(line.c_str());
+}
+
+void err_cannot(std::string_view what, int error)
+{
+    err_line("vokt: cannot ", what, std::string(": ") + error_text(error));
 }

@@ -60,9 +60,12 @@ inline char* put_for_terminal(char* out, std::string_view text)
 
 // Unbuffered, for the few messages that go to standard error.
 void err_write(const char* text);
-// Writes "vokt: cannot WHAT: CAUSE" and a newline on standard error, after
-// what standard output holds so far; CAUSE is the system's text for the
-// <cerrno> code `error`. On a terminal, control bytes of WHAT show as '?'.
+// Writes a line of its three texts and a newline on standard error, after
+// what standard output holds so far. On a terminal, the name in the middle
+// shows its control bytes as '?'.
+void err_line(std::string_view before, std::string_view name, std::string_view after);
+// Writes "vokt: cannot WHAT: CAUSE", CAUSE the system's text for the
+// <cerrno> code `error`, as err_line does with WHAT as its name.
 void err_cannot(std::string_view what, int error);
 
 namespace output {

@@ -58,6 +58,36 @@ bool read_bytes(uint8_t* at, size_t count, const char* name)
 
 } // namespace
 
+uint32_t members_end()
+{
+    uint32_t end = 0;
+    for (size_t i = 1; i < entry_count; ++i) {
+        DirectoryEntry entry = entry_at(*library_directory, i);
+        int32_t bytes = int32_t{entry.length} * int32_t{sector_size} - int32_t{entry.pad_count};
+        if (entry.status != status_active || bytes <= 0)
+            continue;
+        uint32_t member_end = uint32_t{entry.index} * sector_size + static_cast<uint32_t>(bytes);
+        if (member_end > end)
+            end = member_end;
+    }
+    return end;
+}
+
+void warn_if_cut_short(const char* name)
+{
+    uint32_t size = 0;
+    uint32_t need = members_end();
+    if (!file_size(library_file, size) || need <= size)
+        return;
+    char need_text[24];
+    char size_text[24];
+    *format_into<"%lu">(need_text, static_cast<unsigned long>(need)) = '\0';
+    *format_into<"%lu">(size_text, static_cast<unsigned long>(size)) = '\0';
+    err_line("vokt: ", name,
+             std::string(" is shorter than its directory says: its members need ") + need_text + " bytes, the file holds "
+                 + size_text);
+}
+
 int read_directory(const char* name, const char* path)
 {
     uint8_t* bytes = library_directory->bytes;

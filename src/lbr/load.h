@@ -19,3 +19,13 @@ extern int library_file;
 // itself failed. Writes the messages of a bad directory and the warning of
 // a CRC mismatch.
 int read_directory(const char* name, const char* path);
+
+// Where the members of the loaded directory end: the largest end of an
+// active member that holds a byte, (index + length) * 128 less its pad
+// count; 0 when none does. A pad count larger than its member leaves it no
+// byte.
+uint32_t members_end();
+// Warns on standard error when the open library is shorter than its
+// members need, shown in the message as `name`; only the file's size is
+// asked for.
+void warn_if_cut_short(const char* name);

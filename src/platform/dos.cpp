@@ -65,6 +65,7 @@ constexpr uint16_t open_for_reading = 0x3D00;
 constexpr uint16_t close_handle = 0x3E00;
 constexpr uint16_t read_handle = 0x3F00;
 constexpr uint16_t write_handle = 0x4000;
+constexpr uint16_t seek_from_end = 0x4202;
 constexpr uint16_t device_information = 0x4400;
 constexpr uint16_t get_drive = 0x1900;
 constexpr uint16_t set_drive = 0x0E00;
@@ -230,6 +231,19 @@ void file_close(int handle)
     r.ax = close_handle;
     r.bx = static_cast<uint16_t>(handle);
     dos(r);
+}
+
+// The file's end, by a move of its position there (4202h), which only the
+// reads that are done could mind.
+bool file_size(int handle, uint32_t& size)
+{
+    Registers r;
+    r.ax = seek_from_end;
+    r.bx = static_cast<uint16_t>(handle);
+    if (!dos(r))
+        return false;
+    size = uint32_t{r.dx} << 16 | r.ax;
+    return true;
 }
 
 int current_drive()

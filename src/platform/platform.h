@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -147,6 +148,9 @@ int file_open(const char* name, int* error);
 // *error. A loop over read_some, the same on every system.
 long file_read(int handle, void* buffer, size_t count, int* error);
 void file_close(int handle);
+// The size of an open file in bytes, a size of 4 GB or more as 4 GB less
+// a byte; false where the system cannot tell.
+bool file_size(int handle, uint32_t& size);
 
 // What one call of the system moves, each system with its own limits:
 // read_some reads at most count bytes and returns how many (0 at the end

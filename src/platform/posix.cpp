@@ -389,6 +389,15 @@ void file_close(int handle)
     close(handle);
 }
 
+bool file_size(int handle, uint32_t& size)
+{
+    struct stat status;
+    if (fstat(handle, &status) != 0)
+        return false;
+    size = static_cast<uint64_t>(status.st_size) > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(status.st_size);
+    return true;
+}
+
 int current_drive()
 {
     return only_drive;

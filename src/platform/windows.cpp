@@ -243,6 +243,15 @@ void file_close(int handle)
     _close(handle);
 }
 
+bool file_size(int handle, uint32_t& size)
+{
+    LARGE_INTEGER bytes;
+    if (!GetFileSizeEx(reinterpret_cast<HANDLE>(_get_osfhandle(handle)), &bytes))
+        return false;
+    size = bytes.QuadPart > LONGLONG{UINT32_MAX} ? UINT32_MAX : static_cast<uint32_t>(bytes.QuadPart);
+    return true;
+}
+
 // A current folder on a share has no drive letter: _getdrive gives 0.
 int current_drive()
 {

@@ -187,7 +187,7 @@ TEST_F(Dos, RedirectedOutputKeepsEveryByte)
     member.type = "\x01Z";
     member.index = 1;
     member.length = 2;
-    write_file(*root / "A/CTRL.LBR", directory_bytes({directory_entry_of(1), member}, 1, true));
+    write_library(*root / "A/CTRL.LBR", directory_bytes({directory_entry_of(1), member}, 1, true));
     std::vector<DosResult> results = run_in_dos({vokt_line("ctrl")});
     std::filesystem::remove(*root / "A/CTRL.LBR");
     std::string cell = std::string("A\x1B") + "[2J\x07.\x01Z";

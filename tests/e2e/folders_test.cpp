@@ -38,7 +38,7 @@ protected:
         for (auto [file, tag] : {std::pair{"Sub/A.LBR", "SUB_A"}, {"Sub/b.lbr", "SUB_B"}, {"Sub/X.LBR", "SUB_X"},
                                  {"sub/A.LBR", "LOW_A"}, {"sub/c.lbr", "LOW_C"}, {"sub/x.lbr", "LOW_X"},
                                  {"deep/Two/z.lbr", "DEEPZ"}})
-            write_file(dir / file, tagged_library(tag));
+            write_library(dir / file, tagged_library(tag));
     }
 };
 
@@ -112,7 +112,7 @@ TEST(NamesWithWildcards, AWordThatNamesAFileIsThatFile)
     TempDir dir;
     for (auto [file, tag] : {std::pair{"what?.lbr", "QMARK"}, {"whatA.lbr", "WHATA"}, {"all*.lbr", "STARS"},
                              {"allX.lbr", "ALL_X"}})
-        write_file(dir / file, tagged_library(tag));
+        write_library(dir / file, tagged_library(tag));
     struct Case {
         std::vector<std::string> words;
         std::string out;

@@ -81,7 +81,7 @@ TEST(Hostile, OutputThatCannotBeWritten)
     RunResult full = run_program({"/bin/sh", "-c", vokt_shell_command({"one"}) + " > /dev/full"}, dir.path);
     expect_run(full, "", 1, "vokt: cannot write standard output: No space left on device\n");
     // A disk that fills in mid-write: the same, after the bytes it took.
-    write_file(dir / "BIG.LBR", dated_directory(64, 0));
+    write_library(dir / "BIG.LBR", dated_directory(64, 0));
     RunResult filled = run_program({"/bin/sh", "-c", vokt_shell_command({"big", "big"}) + " > FULL.OUT"}, dir.path,
                                    {"LD_PRELOAD=" VOKT_FAULTS, "VOKT_FAULT=full-after-8k"});
     expect_run(filled, "", 1, "vokt: cannot write standard output: No space left on device\n");
@@ -94,7 +94,7 @@ TEST(Hostile, AReaderThatGoesAwayEndsTheRunQuietly)
 {
     TempDir dir;
     write_file(dir / "LIB.LBR", small_library());
-    write_file(dir / "BIG.LBR", dated_directory(64, 0));
+    write_library(dir / "BIG.LBR", dated_directory(64, 0));
     std::string hundred_big;
     for (int i = 0; i < 100; ++i)
         hundred_big += " big";
@@ -219,7 +219,7 @@ TEST(Hostile, InterruptedCallsAreMadeAgain)
 {
     TempDir dir;
     write_file(dir / "GOOD.LBR", small_library());
-    write_file(dir / "BIG.LBR", dated_directory(64, 0));
+    write_library(dir / "BIG.LBR", dated_directory(64, 0));
     write_file(dir / "CUT.LBR", directory_bytes({directory_entry_of(2)}, 2, true).substr(0, 128 + 50));
     RunResult plain = vokt(dir, {"good", "big", "good", "cut"});
     ASSERT_EQ(plain.status, 1);
@@ -264,7 +264,7 @@ TEST(Hostile, EntriesWithoutATypeAreAsked)
 TEST(Hostile, AFileSizeLimitIsAWriteError)
 {
     TempDir dir;
-    write_file(dir / "BIG.LBR", dated_directory(64, 0));
+    write_library(dir / "BIG.LBR", dated_directory(64, 0));
     std::string before(1023, 'x');
     write_file(dir / "out", before);
     // bash counts the limit in blocks of 1,024 bytes; SIGXFSZ ignored makes

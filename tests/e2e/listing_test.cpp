@@ -32,7 +32,7 @@ TestEntry deleted_member(uint16_t length)
 RunResult list_one(const std::vector<TestEntry>& entries, uint16_t sectors)
 {
     TempDir dir;
-    write_file(dir / "TEST.LBR", directory_bytes(entries, sectors, true));
+    write_library(dir / "TEST.LBR", directory_bytes(entries, sectors, true));
     return vokt(dir, {"test"});
 }
 
@@ -310,7 +310,7 @@ TEST(Listing, ANameEndsAtItsFirstNul)
 TEST(Listing, LongDatedOutputCrossesTheBuffer)
 {
     TempDir dir;
-    write_file(dir / "BIG.LBR", dated_directory(64, 3));
+    write_library(dir / "BIG.LBR", dated_directory(64, 3));
     RunResult one = vokt(dir, {"big"});
     ASSERT_EQ(one.status, 0);
     std::string eight;
@@ -324,7 +324,7 @@ TEST(Listing, LongDatedOutputCrossesTheBuffer)
 TEST(Listing, AFileTakesEveryFullBuffer)
 {
     TempDir dir;
-    write_file(dir / "BIG.LBR", dated_directory(64, 3));
+    write_library(dir / "BIG.LBR", dated_directory(64, 3));
     std::string words = "big big big big big big big big";
     RunResult piped = vokt(dir, split(words));
     ASSERT_EQ(piped.status, 0);

@@ -85,7 +85,7 @@ TEST(Loading, LargestDirectoryLoads)
     last.index = 64;
     last.length = 1;
     entries.push_back(last);
-    write_file(dir / "BIG.LBR", directory_bytes(entries, 64, true));
+    write_library(dir / "BIG.LBR", directory_bytes(entries, 64, true));
     expect_run(vokt(dir, {"big"}),
                "\nLibrary: BIG.LBR"
                "\nName      Sectors  Name      Sectors  Name      Sectors  Name      Sectors  \n\n"
@@ -98,7 +98,7 @@ TEST(Loading, LargestDirectoryLoads)
 TEST(Loading, SmallestDirectoryIsOneSector)
 {
     TempDir dir;
-    write_file(dir / "ONE.LBR", directory_bytes({directory_entry_of(1)}, 1, false));
+    write_library(dir / "ONE.LBR", directory_bytes({directory_entry_of(1)}, 1, false));
     expect_run(vokt(dir, {"one"}),
                "\nLibrary: ONE.LBR"
                "\nName      Sectors  Name      Sectors  Name      Sectors  Name      Sectors  \n\n"
@@ -128,7 +128,7 @@ TEST(Loading, CrcCountsTheEntriesInPlainDecimal)
     TempDir dir;
     std::string library = directory_bytes({directory_entry_of(8)}, 8, true);
     library[16] ^= 1;
-    write_file(dir / "EIGHT.LBR", library);
+    write_library(dir / "EIGHT.LBR", library);
     RunResult result = vokt(dir, {"eight"});
     EXPECT_EQ(result.out.substr(0, 67),
               "Warning: Directory CRC error.\a\nDirectory seems to have 32 entries.\n");
@@ -140,7 +140,7 @@ TEST(Loading, NoRecordedCrcMeansNoCheck)
     TempDir dir;
     std::string library = directory_bytes({directory_entry_of(1)}, 1, false);
     library[100] = 'Z';  // damage an empty entry; no CRC is recorded
-    write_file(dir / "ONE.LBR", library);
+    write_library(dir / "ONE.LBR", library);
     RunResult result = vokt(dir, {"one"});
     EXPECT_EQ(result.out.substr(0, 17), "\nLibrary: ONE.LBR");
     EXPECT_EQ(result.status, 0);
@@ -154,7 +154,7 @@ TEST(Loading, LineEndAndEofBytesInTheDirectoryAreData)
     member.type = "\x1A";
     member.index = 1;
     member.length = 1;
-    write_file(dir / "CTRL.LBR", directory_bytes({directory_entry_of(1), member}, 1, true));
+    write_library(dir / "CTRL.LBR", directory_bytes({directory_entry_of(1), member}, 1, true));
     RunResult result = vokt(dir, {"ctrl"});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out.find("Warning"), std::string::npos);
@@ -174,3 +174,81 @@ TEST(Loading, ThreeNamesOfWhichTheSecondFails)
 }
 
 } // namespace
+
+namespace {
+
+// A library of one sector whose member, at sector 1, is `length` sectors
+// long less `pad` bytes, with `status`; the file cut or padded to `size`.
+std::string member_library(uint8_t status, uint16_t length, uint8_t pad, size_t size)
+{
+    TestEntry member;
+    member.status = status;
+    member.name = "PART";
+    member.index = 1;
+    member.length = length;
+    member.pad_count = pad;
+    std::string bytes = directory_bytes({directory_entry_of(1), member}, 1, true);
+    bytes.resize(size, '\x1A');
+    return bytes;
+}
+
+std::string cut_short(const std::string& name, size_t need, size_t holds)
+{
+    return "vokt: " + name + " is shorter than its directory says: its members need " + std::to_string(need)
+           + " bytes, the file holds " + std::to_string(holds) + "\n";
+}
+
+} // namespace
+
+// A library whose active members end past its last byte is listed as it
+// stands, and told on standard error, a warning that leaves the status as
+// it is: a member's end is (index + length) * 128 less its pad count, and
+// a member that holds no byte (of length 0, or a pad count past its
+// sectors) needs none; nor does a deleted one.
+TEST(Loading, ALibraryCutShortIsTold)
+{
+    struct Case {
+        const char* row;
+        uint8_t status;
+        uint16_t length;
+        uint8_t pad;
+        size_t size;
+        size_t need;  // 0: no line
+    } cases[] = {
+        {"one byte short", 0x00, 2, 0, 383, 384},
+        {"one byte short, with a pad count", 0x00, 2, 100, 283, 284},
+        {"exactly whole", 0x00, 2, 0, 384, 0},
+        {"whole with a pad count", 0x00, 2, 100, 284, 0},
+        {"the directory only", 0x00, 1, 0, 128, 256},
+        {"a deleted member past the end", 0xFE, 2, 0, 128, 0},
+        {"a member of length 0", 0x00, 0, 0, 128, 0},
+        {"a pad count past its member", 0x00, 1, 200, 128, 0},
+        {"a pad count as long as its member", 0x00, 1, 128, 128, 0},
+        {"a pad count a byte short of its member", 0x00, 1, 127, 128, 129},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        TempDir dir;
+        write_file(dir / "CUT.LBR", member_library(c.status, c.length, c.pad, c.size));
+        RunResult whole = vokt(dir, {"cut"});
+        write_file(dir / "CUT.LBR", member_library(c.status, c.length, c.pad, 128 * (1 + c.length)));
+        expect_run(whole, vokt(dir, {"cut"}).out, 0, c.need == 0 ? "" : cut_short("CUT.LBR", c.need, c.size));
+    }
+}
+
+// On a terminal, the name's control bytes show as '?', as in every line
+// of standard error; standard output, where the listings go, is flushed
+// before it.
+TEST(Loading, ALibraryCutShortOnATerminal)
+{
+    TempDir dir;
+    const std::string name = "\x1B[2J";
+    write_file(dir / (name + ".LBR"), member_library(0x00, 2, 0, 200));
+    std::string command = vokt_shell_command({name});
+    RunResult shown = run_on_terminal({"/bin/sh", "-c", command + " 2>&1 >/dev/null"}, dir.path);
+    expect_run(shown, crlf(cut_short("?[2J.LBR", 384, 200)), 0);
+    RunResult both = run_program({"/bin/sh", "-c", command + " 2>&1"}, dir.path);
+    std::string listing = both.out.substr(0, both.out.size() - cut_short(name + ".LBR", 384, 200).size());
+    EXPECT_EQ(both.out, listing + cut_short(name + ".LBR", 384, 200));
+    EXPECT_NE(listing.find("Library: " + name + ".LBR"), std::string::npos);
+}

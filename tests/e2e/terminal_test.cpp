@@ -81,7 +81,7 @@ TEST(Terminal, ControlBytesOfNamesShowAsQuestionMarks)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         if (!c.library.empty())
-            write_file(dir / "TERM.LBR", c.library);
+            write_library(dir / "TERM.LBR", c.library);
         int status = c.what == std::string("missing name") ? 1 : 0;
         expect_run(run_on_terminal(vokt_command(c.words), dir.path), crlf(c.on_terminal), status);
         expect_run(vokt(dir, c.words), c.to_pipe, status);

@@ -1,5 +1,7 @@
 #include "lbr_builder.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
@@ -96,6 +98,23 @@ uint16_t reference_crc(const std::string& bytes)
 uint16_t packed_time(int hours, int minutes, int seconds)
 {
     return static_cast<uint16_t>(hours << 11 | minutes << 5 | seconds / 2);
+}
+
+void write_library(const std::string& path, const std::string& bytes)
+{
+    write_file(path, bytes);
+    auto word = [&](size_t at) { return static_cast<unsigned>(static_cast<unsigned char>(bytes[at]))
+                                        | static_cast<unsigned>(static_cast<unsigned char>(bytes[at + 1])) << 8; };
+    size_t need = bytes.size();
+    size_t entries = bytes.size() >= 32 ? size_t{word(14)} * 4 : 0;
+    for (size_t i = 1; i < entries && (i + 1) * 32 <= bytes.size(); ++i) {
+        const size_t at = i * 32;
+        long member = long{word(at + 14)} * 128 - static_cast<unsigned char>(bytes[at + 26]);
+        if (bytes[at] == 0 && member > 0)
+            need = std::max(need, size_t{word(at + 12)} * 128 + static_cast<size_t>(member));
+    }
+    if (need > bytes.size())
+        std::filesystem::resize_file(path, need);
 }
 
 void write_file(const std::string& path, const std::string& bytes)

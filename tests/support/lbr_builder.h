@@ -43,3 +43,7 @@ uint16_t reference_crc(const std::string& bytes);
 uint16_t packed_time(int hours, int minutes, int seconds);
 
 void write_file(const std::string& path, const std::string& bytes);
+// Writes a library whose bytes hold its directory at least, then makes the
+// file as long as its active members need (with zeros, as a sparse file),
+// so that no member ends past the file.
+void write_library(const std::string& path, const std::string& bytes);

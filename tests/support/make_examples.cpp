@@ -67,8 +67,8 @@ void write_bench_libraries(const std::string& dir)
 {
     for (int i = 0; i < 128; ++i) {
         std::string number = std::to_string(1000 + i).substr(1);
-        write_file(dir + "/FULL" + number + ".LBR", dated_directory(64, i));
-        write_file(dir + "/SMALL" + number + ".LBR", dated_directory(1, i));
+        write_library(dir + "/FULL" + number + ".LBR", dated_directory(64, i));
+        write_library(dir + "/SMALL" + number + ".LBR", dated_directory(1, i));
     }
 }
 

@@ -13,7 +13,7 @@ int current = 0;
 
 std::string library;
 const uint8_t* file_data = nullptr;
-size_t file_size = 0;
+size_t data_size = 0;
 size_t file_position = 0;
 bool file_is_open = false;
 constexpr int file_handle = 3;
@@ -52,7 +52,7 @@ int fake_current_drive()
 void fake_set_file(const uint8_t* data, size_t size)
 {
     file_data = data;
-    file_size = size;
+    data_size = size;
 }
 
 void fake_set_library(const std::string& bytes)
@@ -144,7 +144,7 @@ long read_some(int handle, void* buffer, size_t count, int* error)
         *error = read_error;
         return -1;
     }
-    size_t left = file_size - file_position;
+    size_t left = data_size - file_position;
     size_t delivered = limited(count < left ? count : left);
     std::memcpy(buffer, file_data + file_position, delivered);
     file_position += delivered;
@@ -197,6 +197,14 @@ size_t write_some(int stream, const char* bytes, size_t length, int* error)
     else if (stream == 2 || output_goes == Output::to_stderr)
         std::fwrite(bytes, 1, length, stderr);
     return length;
+}
+
+bool file_size(int handle, uint32_t& size)
+{
+    if (handle != file_handle || !file_is_open)
+        __builtin_trap();
+    size = static_cast<uint32_t>(data_size);
+    return true;
 }
 
 void shown_for_output(std::string&)

@@ -370,7 +370,7 @@ TEST_F(Wine, AWordBeyondTheAnsiCodePageOpensItsOwnFile)
 {
     std::filesystem::create_directories(*root / "A/wide");
     write_file(*root / "A/wide/\xE6\x97\xA5\xE6\x9C\xAC.lbr", small_library());
-    write_file(*root / "A/wide/AB.LBR", dated_directory(1, 0));
+    write_library(*root / "A/wide/AB.LBR", dated_directory(1, 0));
     std::vector<std::string> variables = environment();
     variables.push_back("LANG=C.UTF-8");
     RunResult wide = run_program({"wine", exe, "wide\\\xE6\x97\xA5\xE6\x9C\xAC.lbr"}, *root / "A", variables);
@@ -384,11 +384,22 @@ TEST_F(Wine, AWordBeyondTheAnsiCodePageOpensItsOwnFile)
     EXPECT_EQ(terminal.status, 0);
 }
 
+// A library shorter than its members need is listed, then told on
+// standard error; the status stays 0.
+TEST_F(Wine, ALibraryCutShortIsTold)
+{
+    write_file(*root / "A/CUT.LBR", small_library().substr(0, 200));
+    RunResult cut = vokt_exe({"cut"});
+    std::filesystem::remove(*root / "A/CUT.LBR");
+    expect_run(cut, crlf(small_listing("CUT.LBR")), 0,
+               "vokt: CUT.LBR is shorter than its directory says: its members need 384 bytes, the file holds 200\r\n");
+}
+
 // A disk that fills in mid-write (the fault library's full-after-8k): the
 // same error, after the bytes that it took.
 TEST_F(Wine, ADiskThatFillsInMidWriteSaysSo)
 {
-    write_file(*root / "A/BIG.LBR", dated_directory(64, 3));
+    write_library(*root / "A/BIG.LBR", dated_directory(64, 3));
     std::vector<std::string> variables = environment();
     variables.insert(variables.end(), {std::string("LD_PRELOAD=") + VOKT_FAULTS, "VOKT_FAULT=full-after-8k"});
     RunResult result = run_program({"/bin/sh", "-c", "exec wine \"$0\" big big > FULL.OUT", exe}, *root / "A", variables);
@@ -402,7 +413,7 @@ TEST_F(Wine, ADiskThatFillsInMidWriteSaysSo)
 // status 1, as on POSIX.
 TEST_F(Wine, AReaderThatGoesAwayEndsTheRunQuietly)
 {
-    write_file(*root / "A/BIG.LBR", dated_directory(64, 3));
+    write_library(*root / "A/BIG.LBR", dated_directory(64, 3));
     RunResult result = run_program({"/bin/bash", "-c",
                                     "wine \"$0\" big big big big big big big big | (sleep 1; head -c 10); "
                                     "echo -n \"|${PIPESTATUS[0]}\"",
@@ -419,7 +430,7 @@ TEST_F(Wine, AReaderThatGoesAwayEndsTheRunQuietly)
 // long, which the host's build of the same code writes so).
 TEST_F(Wine, AListingOfManyBuffersIsWrittenWhole)
 {
-    write_file(*root / "A/BIG.LBR", dated_directory(64, 3));
+    write_library(*root / "A/BIG.LBR", dated_directory(64, 3));
     RunResult one = vokt_exe({"big"});
     RunResult eight = vokt_exe(split("big big big big big big big big"));
     std::string dots;

@@ -67,7 +67,7 @@ class FileDos(Dos):
         ax = self.reg(r.UC_X86_REG_AX)
         ah, bx = ax >> 8, self.reg(r.UC_X86_REG_BX)
         if number != 0x21 or self.ended is not None or ah not in (0x1A, 0x4E, 0x4F, 0x3D, 0x43, 0x3E, 0x3F, 0x40, 0x44,
-                                                                  0x59):
+                                                                  0x42, 0x59):
             return super().interrupt(uc, number, _)
         row = self.row
         if ah == 0x59:
@@ -77,6 +77,14 @@ class FileDos(Dos):
                 uc.reg_write(getattr(r, "UC_X86_REG_" + name), 0x5A5A)
             self.extended_calls += 1
             self.answer(row["extended"], cx=0x5A5A, dx=0x5A5A)
+        elif ah == 0x42:
+            # A move to the file's end (AL = 2, CX:DX = 0), which gives its
+            # size in DX:AX; the row's "size", as a file past 64 KB may be.
+            if bx not in self.open_handles or ax & 0xFF != 2 or self.reg(r.UC_X86_REG_CX) or self.reg(r.UC_X86_REG_DX):
+                return self.fail("a seek %04Xh of handle %d" % (ax, bx))
+            size = row.get("size", len(self.library))
+            self.position = len(self.library)
+            self.answer(size & 0xFFFF, dx=size >> 16)
         elif ah == 0x1A:
             self.transfer_area = start_test.linear(self.reg(r.UC_X86_REG_DS), self.reg(r.UC_X86_REG_DX))
         elif ah in (0x4E, 0x4F):
@@ -143,7 +151,7 @@ class FileDos(Dos):
             self.answer(count)
 
 
-def rows(listing, listing_of, usage):
+def rows(listing, listing_of, usage, need):
     load_error = b"vokt: Error  X.LBR, invalid or not found\r\n"
     cause = b"vokt: cannot read X.LBR: "
     # A command line of two words that fills the tail's 126 characters, and
@@ -212,7 +220,13 @@ def rows(listing, listing_of, usage):
         # Libraries shorter than their directories say, read 7 bytes at a time.
         ("20 bytes of a library", {"cut": 20, "read_at_most": 7}, listing_of(20), b"", 1),
         ("a directory cut short", {"cut": 200, "read_at_most": 7}, listing_of(200), b"", 1),
-        ("the members cut short", {"cut": 300, "read_at_most": 7}, listing_of(300), b"", 0),
+        ("the members cut short", {"cut": 300, "read_at_most": 7}, listing_of(300),
+         b"vokt: X.LBR is shorter than its directory says: its members need %d bytes, the file holds 300\r\n" % need, 0),
+        # The size in two words: a file of 64 KB and more is no shorter.
+        ("a file past 64 KB", {"cut": 300, "size": 0x10000}, listing_of(300), b"", 0),
+        ("a file a byte short, in two words", {"cut": 300, "size": need - 1}, listing_of(300),
+         b"vokt: X.LBR is shorter than its directory says: its members need %d bytes, the file holds %d\r\n"
+         % (need, need - 1), 0),
         # CMDLINE after 300 bytes of another variable.
         ("a full tail and its line in CMDLINE", {"word": tail[1:], "environment": b"PATH=C:\\" + b"X" * 292
                                                  + b"\0CMDLINE=" + line + b"\0\0"}, three, b"", 0),
@@ -261,9 +275,18 @@ def main():
         with tempfile.TemporaryDirectory() as folder:
             with open(os.path.join(folder, "X.LBR"), "wb") as f:
                 f.write(library[:size])
-            host = subprocess.run([os.path.abspath(sys.argv[2])] + list(words), cwd=folder, stdout=subprocess.PIPE)
+            host = subprocess.run([os.path.abspath(sys.argv[2])] + list(words), cwd=folder, stdout=subprocess.PIPE,
+                                  stderr=subprocess.DEVNULL)
         return host.stdout.replace(b"\n", b"\r\n")
     listing = listing_of(len(library))
+    # Where the members of the library end, by the host's build of the
+    # same code, from its line for a library cut to its directory.
+    with tempfile.TemporaryDirectory() as folder:
+        with open(os.path.join(folder, "X.LBR"), "wb") as f:
+            f.write(library[:300])
+        host = subprocess.run([os.path.abspath(sys.argv[2]), "x"], cwd=folder, stderr=subprocess.PIPE,
+                              stdout=subprocess.DEVNULL)
+    need = int(host.stderr.split(b" need ")[1].split(b" ")[0])
 
     def run(row, out, err, status):
         dos = FileDos(image, symbols, row.get("word", "x"), row, library[:row.get("cut", len(library))])
@@ -288,7 +311,7 @@ def main():
         return problems
 
     start_test.report(((name, run(row, out, err, status))
-                       for name, row, out, err, status in rows(listing, listing_of, listing_of(0, ()))), "rows")
+                       for name, row, out, err, status in rows(listing, listing_of, listing_of(0, ()), need)), "rows")
 
 
 if __name__ == "__main__":
