@@ -144,9 +144,21 @@ void add_name(Names& names, std::string name)
     }
 }
 
+// Tells that a wildcard word found nothing, and where names of any length
+// may lack an 8.3 form, whether the search passed over some that the word
+// would match but for it.
+void report_no_match(const std::string& word, int drive, const std::string& directory)
+{
+    std::string_view file_name(word.data() + file_name_start(word), word.size() - file_name_start(word));
+    bool longer = names_may_lack_8_3 && has_long_match(drive, directory, file_name);
+    err_line("vokt: no file matches ", word,
+             longer ? "; its own search sees 8.3 names only: give longer names as they are, or let the shell expand them"
+                    : "");
+}
+
 // Adds the names that a wildcard word finds; false when its folder could
-// not be searched.
-bool expand_wildcard(const std::string& word, Names& names)
+// not be searched. A word that finds nothing says so, when `tell_if_none`.
+bool expand_wildcard(const std::string& word, Names& names, bool tell_if_none)
 {
     int start_drive = names.start_drive;
     std::string pattern = make_search_pattern(word);
@@ -161,6 +173,7 @@ bool expand_wildcard(const std::string& word, Names& names)
     std::string directory = word.substr(directory_start, file_name_start(word) - directory_start);
     prefix += directory;
     int error = 0;
+    bool found_any = false;
     if (searchable) {
         unsigned char transfer_area[transfer_area_size];
         char text[name_text_size];
@@ -168,11 +181,14 @@ bool expand_wildcard(const std::string& word, Names& names)
         bool found = search_first(fcb, directory, &error);
         if (error != 0)
             report_search_failure(prefix, error);
+        found_any = found;
         for (; found; found = search_next()) {
             search_entry_to_text(transfer_area, text);
             add_name(names, prefix + text);
         }
     }
+    if (tell_if_none && !found_any && error == 0)
+        report_no_match(word, searchable ? fcb[fcb_drive] - 1 : drive_count, directory);
     select_drive(start_drive);
     return error == 0;
 }
@@ -292,12 +308,12 @@ Expansion expand_arguments(std::vector<std::string>& words)
             continue;
         if (!has_wildcard(word) || is_file_as_typed(word))
             add_name(names, word);
-        else if (!expand_wildcard(word, names))
+        else if (!expand_wildcard(word, names, true))
             expansion.searched_all = false;
     }
     // An exclusion as the first word stands for every file of the
     // directory less those: "*.*" is searched after every other word.
-    if (!words.empty() && is_exclusion(words[0]) && !expand_wildcard(all_files, names))
+    if (!words.empty() && is_exclusion(words[0]) && !expand_wildcard(all_files, names, false))
         expansion.searched_all = false;
     words = std::move(kept);
     expansion.count = names.count;

@@ -128,3 +128,56 @@ size_t search_entries_left()
 {
     return matches.size() - next_match;
 }
+
+namespace {
+
+// A glob without regard to case: on a mismatch after a '*', that '*' takes
+// one character more, so the work is at most the product of the lengths.
+bool glob_matches(std::string_view pattern, std::string_view name)
+{
+    size_t p = 0;
+    size_t n = 0;
+    size_t star = std::string_view::npos;
+    size_t resume = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && pattern[p] == '*') {
+            star = p++;
+            resume = n;
+        } else if (p < pattern.size() && (pattern[p] == '?' || ascii_upper(pattern[p]) == ascii_upper(name[n]))) {
+            ++p;
+            ++n;
+        } else if (star != std::string_view::npos) {
+            p = star + 1;
+            n = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*')
+        ++p;
+    return p == pattern.size();
+}
+
+struct LongMatch {
+    std::string_view pattern;
+    bool found = false;
+};
+
+void note_long_match(const char* file_name, const char* short_name, void* context)
+{
+    LongMatch& match = *static_cast<LongMatch*>(context);
+    ShortName name;
+    if (match.found || file_name[0] == '.' || to_short_name(file_name, name)
+        || (*short_name != '\0' && to_short_name(short_name, name)))
+        return;
+    match.found = glob_matches(match.pattern, file_name);
+}
+
+} // namespace
+
+bool has_long_match(int drive, const std::string& directory, std::string_view pattern)
+{
+    LongMatch match{pattern};
+    list_regular_files(drive, directory, note_long_match, &match);
+    return match.found;
+}

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "platform/platform.h"
 
@@ -37,3 +38,10 @@ bool search_first(const unsigned char* fcb, const std::string& directory, int* e
 bool search_next();
 // How many entries the search has still to present.
 size_t search_entries_left();
+
+// Whether a directory of a drive holds a regular file that the search
+// passes over for want of an 8.3 name (and of a short name that has one),
+// whose name `pattern` would match as a name of any length: '*' takes any
+// characters, '?' one, other letters in either case. Names beginning with
+// '.' are left out.
+bool has_long_match(int drive, const std::string& directory, std::string_view pattern);

@@ -103,6 +103,15 @@ constexpr size_t utf8_sequence_length(std::string_view text)
     return length;
 }
 
+// Whether a file's name may lack an 8.3 form, and a short name of one too,
+// so that the search passes over it: on POSIX; never on DOS, and on Windows
+// only where a volume makes no short names.
+#ifdef VOKT_DOS
+constexpr bool names_may_lack_8_3 = false;
+#else
+constexpr bool names_may_lack_8_3 = true;
+#endif
+
 // Whether a terminal takes names as characters of UTF-8: on Windows, where
 // names are held in UTF-8 and a console's writes go through the wide call;
 // elsewhere a terminal takes bytes.

@@ -381,7 +381,7 @@ TEST(ExpandArguments, AFolderThatCannotBeSearchedIsTold)
     fake_fail_searches(0);
     EXPECT_FALSE(expansion.searched_all);
     EXPECT_EQ(words, split("two"));
-    EXPECT_EQ(fake_take_errors(), "vokt: cannot search .: Permission denied\n");
+    EXPECT_EQ(fake_take_errors(), "vokt: cannot search .: Permission denied\nvokt: no file matches b:*.lbr\n");
 }
 
 TEST(ExpandArguments, StartDriveIsCurrentAgainWhenBIsStart)

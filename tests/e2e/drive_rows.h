@@ -30,6 +30,7 @@ struct DriveRow {
     const char* words;
     std::string out;  // with LF line ends
     int status;
+    std::string err = "";  // likewise; where the suite sees standard error
 };
 
 inline std::string listings(const std::string& names)
@@ -53,10 +54,10 @@ inline std::vector<DriveRow> expansion_rows()
         {"R:*.LBR !r:rone.lbr", usage_text, 0},
         {"*.LBR !TWO.LBR !ONE.LBR !LOWER.LBR", listings("THREE.LBR"), 0},
         {"T*.LBR", listings("THREE.LBR TWO.LBR"), 0},
-        {"*.DOC", usage_text, 0},
+        {"*.DOC", usage_text, 0, "vokt: no file matches *.DOC\n"},
         {"a:*.lbr !*.LBR", usage_text, 0},
         {"b:*.lbr !X.LBR", listings("B:X.LBR B:Y.LBR"), 0},
-        {"q:*.lbr", usage_text, 0},
+        {"q:*.lbr", usage_text, 0, "vokt: no file matches q:*.lbr\n"},
         {"b:\\*.lbr", listings("B:\\X.LBR B:\\Y.LBR"), 0},
         // A folder of one letter on another drive, from its current folder
         // and from its root.

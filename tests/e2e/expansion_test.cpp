@@ -33,23 +33,37 @@ std::string listings(std::initializer_list<const char*> names)
 TEST(Expansion, WildcardsAndExclusions)
 {
     Drive drive;
+    const std::string only_8_3 =
+        "; its own search sees 8.3 names only: give longer names as they are, or let the shell expand them\n";
     struct Case {
         std::vector<std::string> words;
         std::string out;
         int status;
+        std::string err = "";
     } cases[] = {
         {{"*.LBR"}, listings({"ONE.LBR", "THREE.LBR", "TWO.LBR"}), 0},
         {{"*.lbr"}, listings({"ONE.LBR", "THREE.LBR", "TWO.LBR"}), 0},
         {{"T*.LBR"}, listings({"THREE.LBR", "TWO.LBR"}), 0},
         {{"*.LBR", "!TWO.LBR"}, listings({"ONE.LBR", "THREE.LBR"}), 0},
         {{"!TWO.LBR"}, filetype_message, 1},
-        {{"*.DOC"}, usage_text, 0},
+        {{"*.DOC"}, usage_text, 0, "vokt: no file matches *.DOC\n"},
+        // A word that finds nothing says so, and where the folder holds a
+        // name that it would match but for the 8.3 rule, that too; names
+        // that begin with '.' are passed over.
+        {{"LONG*.lbr"}, usage_text, 0, "vokt: no file matches LONG*.lbr" + only_8_3},
+        {{"f*.lbrx", "one"}, listings({"ONE.LBR"}), 0, "vokt: no file matches f*.lbrx" + only_8_3},
+        {{"?ONGNAMED.LBR"}, usage_text, 0, "vokt: no file matches ?ONGNAMED.LBR" + only_8_3},
+        {{"?ONGNAME.LBR"}, usage_text, 0, "vokt: no file matches ?ONGNAME.LBR\n"},
+        {{".H*.LBR"}, usage_text, 0, "vokt: no file matches .H*.LBR\n"},
+        // Exclusions that leave nothing are no pattern that found nothing.
+        {{"T*.LBR", "!T*.LBR"}, usage_text, 0},
+        {{"!*.*"}, usage_text, 0},
         {{"a:*.lbr"}, listings({"A:ONE.LBR", "A:THREE.LBR", "A:TWO.LBR"}), 0},
-        {{"q:*.lbr"}, usage_text, 0},
-        {{"b:*.lbr", "one"}, listings({"ONE.LBR"}), 0},
+        {{"q:*.lbr"}, usage_text, 0, "vokt: no file matches q:*.lbr\n"},
+        {{"b:*.lbr", "one"}, listings({"ONE.LBR"}), 0, "vokt: no file matches b:*.lbr\n"},
         {{"sub/*.lbr"}, listings({"SUB/X.LBR"}), 0},
         {{"a:SUB\\*.LBR"}, listings({"A:SUB\\X.LBR"}), 0},
-        {{"nowhere/*.lbr"}, usage_text, 0},
+        {{"nowhere/*.lbr"}, usage_text, 0, "vokt: no file matches nowhere/*.lbr\n"},
         // An exclusion compares directory parts before file names.
         {{"sub/*.lbr", "!X.LBR"}, listings({"SUB/X.LBR"}), 0},
         {{"sub/*.lbr", "!sub\\X.LBR"}, usage_text, 0},
@@ -60,7 +74,7 @@ TEST(Expansion, WildcardsAndExclusions)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(join(c.words));
-        expect_run(vokt(drive.dir, c.words), c.out, c.status);
+        expect_run(vokt(drive.dir, c.words), c.out, c.status, c.err);
     }
 }
 

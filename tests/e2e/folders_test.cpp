@@ -51,6 +51,7 @@ TEST_F(Folders, EachWordListsTheLibraryOfItsFolder)
     struct Case {
         std::vector<std::string> words;
         std::string out;
+        std::string err = "";
     } cases[] = {
         {{"sub/*.lbr"},
          tagged_listing("SUB/A.LBR", "LOW_A") + tagged_listing("SUB/C.LBR", "LOW_C") +
@@ -82,11 +83,12 @@ TEST_F(Folders, EachWordListsTheLibraryOfItsFolder)
          tagged_listing("SUB/A.LBR", "SUB_A") + tagged_listing("SUB/B.LBR", "SUB_B") +
              tagged_listing("SUB/X.LBR", "SUB_X")},
         // A folder that is not there has no names to present.
-        {{"nosuchfolderatall/*.lbr", "sub/a"}, tagged_listing("SUB/A.LBR", "LOW_A")},
+        {{"nosuchfolderatall/*.lbr", "sub/a"}, tagged_listing("SUB/A.LBR", "LOW_A"),
+         "vokt: no file matches nosuchfolderatall/*.lbr\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(join(c.words));
-        expect_run(vokt(dir, c.words), c.out, 0);
+        expect_run(vokt(dir, c.words), c.out, 0, c.err);
     }
     expect_run(vokt(dir, {"sub/d"}), load_error("SUB/D.LBR"), 1);
 }
@@ -116,6 +118,7 @@ TEST(NamesWithWildcards, AWordThatNamesAFileIsThatFile)
     struct Case {
         std::vector<std::string> words;
         std::string out;
+        std::string err = "";
     } cases[] = {
         {{"what?.lbr"}, tagged_listing("WHAT?.LBR", "QMARK")},
         {{"all*.lbr"}, tagged_listing("ALL*.LBR", "STARS")},
@@ -123,7 +126,7 @@ TEST(NamesWithWildcards, AWordThatNamesAFileIsThatFile)
         {{"./what?.lbr"}, tagged_listing("./WHAT?.LBR", "QMARK")},
         {{"a:what?.lbr"}, tagged_listing("A:WHAT?.LBR", "QMARK")},
         // Only drive A has files: on another, the word is a pattern there.
-        {{"b:what?.lbr"}, usage_text},
+        {{"b:what?.lbr"}, usage_text, "vokt: no file matches b:what?.lbr\n"},
         // Not as typed: patterns, which match 8.3 names only.
         {{"WHAT?.LBR"}, tagged_listing("WHATA.LBR", "WHATA")},
         {{"al*.lbr"}, tagged_listing("ALLX.LBR", "ALL_X")},
@@ -131,7 +134,7 @@ TEST(NamesWithWildcards, AWordThatNamesAFileIsThatFile)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(join(c.words));
-        expect_run(vokt(dir, c.words), c.out, 0);
+        expect_run(vokt(dir, c.words), c.out, 0, c.err);
     }
     // The catalogue's recipe, in a fixed order: each library once.
     std::string recipe = "find . -type f -iname '*.lbr' -print0 | sort -z | xargs -0 -n 1 " + vokt_shell_command({});

@@ -71,7 +71,8 @@ TEST(Hostile, LongNamesAndOddBytesInWords)
     write_file(dir / "\xE9T\x01\x7F\x1B[2J.LBR", small_library());
     expect_run(vokt(dir, {odd}), small_listing("\xE9T\x01\x7F\x1B[2J.LBR"), 0);
 
-    expect_run(vokt(dir, {"\x01*.lbr", "*\t.lbr"}), usage_text, 0);
+    expect_run(vokt(dir, {"\x01*.lbr", "*\t.lbr"}), usage_text, 0,
+               "vokt: no file matches \x01*.lbr\nvokt: no file matches *\t.lbr\n");
 }
 
 TEST(Hostile, OutputThatCannotBeWritten)

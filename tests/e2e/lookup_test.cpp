@@ -132,9 +132,9 @@ TEST(Lookup, AFolderThatCannotBeSearchedFailsTheRun)
         {{"loop/*.lbr", "good"}, small_listing("GOOD.LBR"), 1,
          "vokt: cannot search LOOP/: Too many levels of symbolic links\n"},
         {{dots + "*.lbr"}, usage_text, 1, "vokt: cannot search " + dots + ": File name too long\n"},
-        {{"nosuch/*.lbr"}, usage_text, 0, ""},
-        {{"good.lbr/*.lbr"}, usage_text, 0, ""},
-        {{"b:*.lbr"}, usage_text, 0, ""},
+        {{"nosuch/*.lbr"}, usage_text, 0, "vokt: no file matches nosuch/*.lbr\n"},
+        {{"good.lbr/*.lbr"}, usage_text, 0, "vokt: no file matches good.lbr/*.lbr\n"},
+        {{"b:*.lbr"}, usage_text, 0, "vokt: no file matches b:*.lbr\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(join(c.words).substr(0, 40));

@@ -102,7 +102,7 @@ std::string upper_cased(std::string text)
 TEST_F(Wine, ExpansionWithRealDrives)
 {
     for (const DriveRow& row : expansion_rows())
-        expect_run(vokt_exe(split(row.words)), crlf(row.out), row.status);
+        expect_run(vokt_exe(split(row.words)), crlf(row.out), row.status, crlf(row.err));
 }
 
 TEST_F(Wine, NamesOnDrivesAndInAnyCase)
