@@ -87,6 +87,7 @@ bool accept_names(const std::vector<std::string>& words, size_t count)
     for (const std::string& word : words) {
         if (!is_library_word(word)) {
             print_filetype_message();
+            err_line("vokt: not a library name: ", word, " (its type must begin with .LBR)");
             return false;
         }
         if (name_table.size() < max_names)

@@ -46,7 +46,7 @@ inline std::vector<DriveRow> expansion_rows()
     return {
         {"one two", listings("ONE.LBR TWO.LBR"), 0},
         {"*.LBR b:*.lbr one !TWO.LBR", listings("LOWER.LBR ONE.LBR THREE.LBR B:X.LBR B:Y.LBR ONE.LBR"), 0},
-        {"!TWO.LBR !LOWER.LBR", filetype_message, 1},
+        {"!TWO.LBR !LOWER.LBR", filetype_message, 1, refused("README.TXT")},
         {"!*.TXT *.LBR", listings("LOWER.LBR ONE.LBR THREE.LBR TWO.LBR LOWER.LBR ONE.LBR THREE.LBR TWO.LBR"), 0},
         {"*.LBR !two.lbr !lower.lbr", listings("ONE.LBR THREE.LBR"), 0},
         // Every drive letter that a name reaches, wildcards reach too.
@@ -75,6 +75,6 @@ inline std::vector<DriveRow> name_rows()
         {"x", load_error("X.LBR"), 1},
         {"one b:none two", small_listing("ONE.LBR") + load_error("B:NONE.LBR"), 1},
         {"", usage_text, 0},
-        {"one.com", filetype_message, 1},
+        {"one.com", filetype_message, 1, refused("one.com")},
     };
 }

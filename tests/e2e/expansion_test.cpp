@@ -45,7 +45,7 @@ TEST(Expansion, WildcardsAndExclusions)
         {{"*.lbr"}, listings({"ONE.LBR", "THREE.LBR", "TWO.LBR"}), 0},
         {{"T*.LBR"}, listings({"THREE.LBR", "TWO.LBR"}), 0},
         {{"*.LBR", "!TWO.LBR"}, listings({"ONE.LBR", "THREE.LBR"}), 0},
-        {{"!TWO.LBR"}, filetype_message, 1},
+        {{"!TWO.LBR"}, filetype_message, 1, refused("README.TXT")},
         {{"*.DOC"}, usage_text, 0, "vokt: no file matches *.DOC\n"},
         // A word that finds nothing says so, and where the folder holds a
         // name that it would match but for the 8.3 rule, that too; names

@@ -24,7 +24,7 @@ TEST(Names, WrongFileTypeIsRefusedBeforeAnythingIsListed)
                                            {"x.lbx.lb"},
                                            {"lbr.x"}}) {
         SCOPED_TRACE(join(words));
-        expect_run(vokt(dir, words), filetype_message, 1);
+        expect_run(vokt(dir, words), filetype_message, 1, refused(words.back()));
     }
 }
 
@@ -43,7 +43,11 @@ TEST(Names, AtMost128Names)
     expect_run(vokt(dir, words), too_many_message(129), 1);
 
     words.back() = "last.txt";
-    expect_run(vokt(dir, words), filetype_message, 1);
+    expect_run(vokt(dir, words), filetype_message, 1, refused("last.txt"));
+    // The first word refused is named, past the 128th too.
+    words.push_back("later.txt");
+    words[5] = "sixth.com";
+    expect_run(vokt(dir, words), filetype_message, 1, refused("sixth.com"));
 }
 
 // More words than 16 bits count, each a name: the count is told whole.

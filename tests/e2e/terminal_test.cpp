@@ -100,7 +100,7 @@ TEST(Terminal, TheProgramsOwnTextIsUnchanged)
     listing.replace(listing.find("HELLO"), 5, "HJLLO");
     expect_run(run_on_terminal(vokt_command({"bad"}), dir.path),
                crlf("Warning: Directory CRC error.\a\nDirectory seems to have 4 entries.\n" + listing), 0);
-    expect_run(run_on_terminal(vokt_command({"x.com"}), dir.path), crlf(filetype_message), 1);
+    expect_run(run_on_terminal(vokt_command({"x.com"}), dir.path), crlf(filetype_message), 1, refused("x.com"));
 }
 
 // The cause of a failed read, on standard error, shows a control byte of

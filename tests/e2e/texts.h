@@ -19,6 +19,12 @@ inline const std::string filetype_message =
     "\tIf a filetype is supplied, it must be \".LBR\".\n"
     "\tIf no filetype is supplied, \".LBR\" is assumed.\n";
 
+// The line on standard error that names the word refused.
+inline std::string refused(const std::string& word)
+{
+    return "vokt: not a library name: " + word + " (its type must begin with .LBR)\n";
+}
+
 inline std::string too_many_message(int count)
 {
     return "vokt: Program only allows 128 input names,\n"

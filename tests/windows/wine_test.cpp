@@ -108,7 +108,7 @@ TEST_F(Wine, ExpansionWithRealDrives)
 TEST_F(Wine, NamesOnDrivesAndInAnyCase)
 {
     for (const DriveRow& row : name_rows())
-        expect_run(vokt_exe(split(row.words)), crlf(row.out), row.status);
+        expect_run(vokt_exe(split(row.words)), crlf(row.out), row.status, crlf(row.err));
 }
 
 // A pipe named like a library is no file of a disk, even while a writer
