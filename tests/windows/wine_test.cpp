@@ -298,7 +298,7 @@ TEST_F(Wine, PatternsFindFilesOnly)
     std::filesystem::remove(*root / "A/FOLDER.LBR");
     std::filesystem::remove(*root / "A/.hidden.lbr");
     expect_run(folder, crlf(listings("LOWER.LBR ONE.LBR THREE.LBR TWO.LBR")), 0);
-    expect_run(vokt_exe({"\\\\*.lbr"}), crlf(usage_text), 0);
+    expect_run(vokt_exe({"\\\\*.lbr"}), crlf(usage_text), 0, "vokt: no file matches \\\\*.lbr\r\n");
 }
 
 // A name that opens nothing, missing, a folder or a device, is not read
@@ -337,7 +337,7 @@ TEST_F(Wine, ALookupOrSearchThatFailsSaysWhy)
     std::filesystem::remove(*root / "A/loop");
     expect_run(pattern, crlf(small_listing("ONE.LBR")), 1, crlf("vokt: cannot search LOOP\\: " + loop + "\n"));
     expect_run(name, crlf(load_error("LOOP\\X.LBR")), 1, crlf(cannot_read("LOOP\\X.LBR", loop)));
-    expect_run(missing, crlf(usage_text), 0);
+    expect_run(missing, crlf(usage_text), 0, "vokt: no file matches nosuch\\*.lbr\r\n");
 }
 
 // A path past 260 characters opens, and its folder is searched: six
