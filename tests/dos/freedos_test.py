@@ -194,6 +194,10 @@ def readme_parts(readme):
     text = open(readme, encoding="ascii").read().replace("\r\n", "\n")
     examples = re.findall(r"^  C>(VOKT .*?)(?:  +\S.*)?$", text, re.M)
     catalog = re.search(r"^  (FOR %%F IN \(\*\.LBR\) DO VOKT %%F >> CATALOG\.TXT)$", text, re.M).group(1)
+    # The FOR line that calls ONELIB.BAT, and ONELIB.BAT's two lines.
+    calling = re.search(r"^  (FOR %%F IN \(\*\.LBR\) DO CALL ONELIB\.BAT %%F)$", text, re.M).group(1)
+    onelib = re.search(r"^with ONELIB.BAT:\n\n  (VOKT .*)\n  (IF ERRORLEVEL 1 .*)$", text, re.M)
+    catalog = (catalog, calling, onelib.group(1) + "\r\n" + onelib.group(2) + "\r\n")
     errorlevel = re.search(r"^(  @ECHO OFF\n  VOKT %1 > LIST\.TXT\n.*?\n  :END)$", text, re.M | re.S).group(1)
     batch = "".join(line[2:] + "\r\n" for line in errorlevel.split("\n"))
     return examples, catalog, batch
@@ -213,7 +217,7 @@ def main():
     args.host = os.path.abspath(args.host)
     work = args.work or tempfile.mkdtemp(prefix="vokt-freedos-")
     os.makedirs(work, exist_ok=True)
-    examples, catalog, errorlevel_batch = readme_parts(args.readme)
+    examples, (catalog, calling, onelib), errorlevel_batch = readme_parts(args.readme)
     exe = open(args.exe, "rb").read()
     libraries = {}
     for given in args.library:
@@ -225,11 +229,12 @@ def main():
     # examples' libraries too, for the examples that name drive A.
     example_files = {name: data for name, data in libraries.items()}
     odd_files = {"ODD\\NOTLIB.LBR": b"This is no library.\r\n" * 4, "ODD\\6502DASM.LBR": libraries["ONE.LBR"],
-                 "FOLDER.LBR\\INSIDE.TXT": b"A folder named like a library.\r\n"}
+                 "FOLDER.LBR\\INSIDE.TXT": b"A folder named like a library.\r\n",
+                 "FAILS\\ONE.LBR": libraries["ONE.LBR"], "FAILS\\BAD.LBR": b"no library\r\n"}
     corpus_files = {f"CORPUS\\C{i:02}.LBR": open(os.path.join(args.corpus, name), "rb").read()
                     for i, name in enumerate(corpus, 1)}
-    disk_files = dict({"BIN\\VOKT.EXE": exe, "ERRTEST.BAT": errorlevel_batch.encode()}, **example_files, **odd_files,
-                      **corpus_files)
+    disk_files = dict({"BIN\\VOKT.EXE": exe, "ERRTEST.BAT": errorlevel_batch.encode(),
+                       "FAILS\\ONELIB.BAT": onelib.encode()}, **example_files, **odd_files, **corpus_files)
     mirror = os.path.join(work, "mirror")
     shutil.rmtree(mirror, ignore_errors=True)
     for dos_path, data in dict(example_files, **odd_files, **corpus_files).items():
@@ -249,6 +254,7 @@ def main():
         else:
             example_rows.append((example, rows.add(example), example))
     rows.lines += ["CD \\CORPUS", catalog, "CD \\"]
+    rows.lines += ["CD \\FAILS", calling, "CD \\"]
     rows.lines += ["ECHO [GOOD]", "CALL C:\\ERRTEST.BAT ONE", "ECHO [/GOOD]", "COPY LIST.TXT C:\\OUT\\LIST1.TXT > NUL"]
     rows.lines += ["ECHO [BAD]", "CALL C:\\ERRTEST.BAT MISSING", "ECHO [/BAD]", "COPY LIST.TXT C:\\OUT\\LIST2.TXT > NUL"]
     # The console: no "Abort, Retry, Fail?" for the empty drive; no cause
@@ -267,6 +273,10 @@ def main():
                              for i in range(1, len(corpus) + 1))
         check(f"README: CATALOG.BAT over {len(corpus)} real libraries", read_dos(image, "CORPUS\\CATALOG.TXT"),
               catalogue)
+        check("README: the FOR line that calls ONELIB.BAT, its catalogue and FAILED.TXT",
+              (read_dos(image, "FAILS\\CATALOG.TXT"), read_dos(image, "FAILS\\FAILED.TXT")),
+              (host_run(args.host, os.path.join(mirror, "FAILS"), ["ONE.LBR"])[0]
+               + host_run(args.host, os.path.join(mirror, "FAILS"), ["BAD.LBR"])[0], b"BAD.LBR\r\n"))
         check("README: the ERRORLEVEL batch, a good library",
               (console_part(console, "GOOD"), read_dos(image, "OUT\\LIST1.TXT")),
               (b"Listed.\r\n", host_run(args.host, mirror, ["ONE"])[0]))

@@ -101,3 +101,36 @@ TEST_F(Readme, TheUnsortedCatalogueHoldsTheSame)
 }
 
 } // namespace
+
+namespace {
+
+// README.TXT's host recipe that copies a collection to 8.3 names with a
+// map of the originals, as it stands there.
+TEST(ReadmeDos, TheCopyToShortNamesKeepsAMap)
+{
+    std::ifstream in(VOKT_SOURCE_DIR "/doc/README-dos.txt");
+    std::string recipe;
+    bool inside = false;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        inside = inside || line.rfind("  mkdir DOS83", 0) == 0;
+        if (inside)
+            recipe += line.substr(2) + "\n";
+        if (inside && line == "  done > DOS83/MAP.TXT")
+            break;
+    }
+    ASSERT_NE(recipe, "");
+    TempDir dir;
+    std::filesystem::create_directories(dir / "sub");
+    write_file(dir / "long named library.lbr", small_library());
+    write_file(dir / "sub/Other.LBR", small_library());
+    write_file(dir / "readme.txt", "text\n");
+    expect_run(run_program({"/bin/sh", "-c", recipe}, dir.path), "", 0);
+    EXPECT_EQ(file_text(dir / "DOS83/MAP.TXT"), "L0000001.LBR ./long named library.lbr\r\nL0000002.LBR ./sub/Other.LBR\r\n");
+    EXPECT_EQ(file_text(dir / "DOS83/L0000002.LBR"), small_library());
+    // Run again beside its own folder, it stops: DOS83 is there.
+    EXPECT_NE(run_program({"/bin/sh", "-c", recipe}, dir.path).status, 0);
+}
+
+} // namespace
