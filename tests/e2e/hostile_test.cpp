@@ -189,6 +189,8 @@ TEST(Hostile, AnUnreadableFileSaysWhy)
 
 // "." and ".." name no entry to match: they are passed through even in a
 // folder that may be entered but not listed, found without regard to case.
+// A pattern there says that the folder cannot be searched, and fails the
+// run, which lists what else it was given.
 TEST(Hostile, DotPartsInAFolderThatCannotBeListed)
 {
     TempDir dir;
@@ -202,6 +204,8 @@ TEST(Hostile, DotPartsInAFolderThatCannotBeListed)
         GTEST_SKIP() << "run as root without setpriv (util-linux): no other user to run as";
     expect_run(run_program(command, dir.path),
                small_listing("NOREAD/./X.LBR") + small_listing("NOREAD/../GOOD.LBR"), 0);
+    expect_run(run_program(as_plain_user(vokt_command({"noread/*.lbr", "good"})), dir.path),
+               small_listing("GOOD.LBR"), 1, "vokt: cannot search NOREAD/: Permission denied\n");
     ASSERT_EQ(chmod((dir / "noread").c_str(), 0755), 0);
 }
 

@@ -147,23 +147,6 @@ TEST(Lookup, AFolderThatCannotBeSearchedFailsTheRun)
                "vokt: cannot search A:SUB/: Too many open files\n");
 }
 
-// A folder that the user may not list, as a pattern's folder.
-TEST(Lookup, AFolderThatMayNotBeReadIsTold)
-{
-    TempDir dir;
-    write_file(dir / "GOOD.LBR", small_library());
-    std::filesystem::create_directory(dir / "noread");
-    write_file(dir / "noread/X.LBR", small_library());
-    ASSERT_EQ(chmod((dir / "noread").c_str(), 0311), 0);
-    ASSERT_EQ(chmod(dir.path.c_str(), 0755), 0);
-    std::vector<std::string> command = as_plain_user(vokt_command({"noread/*.lbr", "good"}));
-    if (command.empty())
-        GTEST_SKIP() << "run as root without setpriv (util-linux): no other user to run as";
-    expect_run(run_program(command, dir.path), small_listing("GOOD.LBR"), 1,
-               "vokt: cannot search NOREAD/: Permission denied\n");
-    ASSERT_EQ(chmod((dir / "noread").c_str(), 0755), 0);
-}
-
 // A lookup that could not look somewhere, and found nothing elsewhere,
 // gives that cause; a spelling that fails is not told when another finds
 // the file.
