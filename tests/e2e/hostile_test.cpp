@@ -83,8 +83,11 @@ TEST(Hostile, OutputThatCannotBeWritten)
     expect_run(full, "", 1, "vokt: cannot write standard output: No space left on device\n");
     // A disk that fills in mid-write: the same, after the bytes it took.
     write_library(dir / "BIG.LBR", dated_directory(64, 0));
-    RunResult filled = run_program({"/bin/sh", "-c", vokt_shell_command({"big", "big"}) + " > FULL.OUT"}, dir.path,
-                                   {"LD_PRELOAD=" VOKT_FAULTS, "VOKT_FAULT=full-after-8k"});
+    // The fault library for the program only, not for the shell.
+    RunResult filled = run_program(
+        {"/bin/sh", "-c", "LD_PRELOAD='" VOKT_FAULTS "' VOKT_FAULT=full-after-8k exec " + vokt_shell_command({"big", "big"})
+                              + " > FULL.OUT"},
+        dir.path);
     expect_run(filled, "", 1, "vokt: cannot write standard output: No space left on device\n");
     EXPECT_EQ(std::filesystem::file_size(dir / "FULL.OUT"), 8192u);
 }
