@@ -188,15 +188,17 @@ def rows(listing, listing_of, usage, need):
         ("a search refused", {"word": "*.lbr", "find": 5}, usage, b"vokt: cannot search .: Permission denied\r\n", 1),
         ("a search of a drive not ready", {"word": "b:*.lbr x", "find": 83, "extended": 21}, listing,
          b"vokt: cannot search B:: No medium found\r\n", 1),
-        ("a search of no path", {"word": "sub\\*.lbr", "find": 3}, usage, b"", 0),
-        ("a search of no drive", {"word": "q:*.lbr", "find": 15}, usage, b"", 0),
+        ("a search of no path", {"word": "sub\\*.lbr", "find": 3}, usage, b"vokt: no file matches sub\\*.lbr\r\n", 0),
+        ("a search of no drive", {"word": "q:*.lbr", "find": 15}, usage, b"vokt: no file matches q:*.lbr\r\n", 0),
         ("a device", {"device": 0x80}, load_error, b"", 1),
         # The search's pattern, "C:", the folder and "*.*", holds a folder of
         # 122 characters at most; a longer one is not searched. Either finds
         # nothing, so that the run has no word left.
         ("a folder of 122 characters searched", {"word": "D" * 121 + "\\*",
-                                                 "patterns": [b"C:" + b"D" * 121 + b"\\*.*"]}, usage, b"", 0),
-        ("a folder of 123 characters not searched", {"word": "D" * 122 + "\\*", "patterns": []}, usage, b"", 0),
+                                                 "patterns": [b"C:" + b"D" * 121 + b"\\*.*"]}, usage,
+         b"vokt: no file matches " + b"D" * 121 + b"\\*\r\n", 0),
+        ("a folder of 123 characters not searched", {"word": "D" * 122 + "\\*", "patterns": []}, usage,
+         b"vokt: no file matches " + b"D" * 122 + b"\\*\r\n", 0),
         # A name that fills its field of 13 bytes is taken as its first 12.
         ("a name found without its NUL", {"open": 2, "word": "*.lbr", "found": [b"ABCDEFGH.LBRX"]},
          b"vokt: Error  ABCDEFGH.LBR, invalid or not found\r\n", b"", 1),
@@ -248,7 +250,7 @@ def rows(listing, listing_of, usage, need):
          {"word": tail[1:], "environment": b"PATH=C:\\\0\0\1\0CMDLINE=" + line + b"\0\0"}, b"", cut, 1),
         # As many words as the tail can hold, one a character apart: 61
         # patterns that find nothing, then x.
-        ("a tail full of words", {"tail": b"* " * 61 + b"x"}, listing, b"", 0),
+        ("a tail full of words", {"tail": b"* " * 61 + b"x"}, listing, b"vokt: no file matches *\r\n" * 61, 0),
         # Memory runs out in the search of 2,500 files: the new handler's
         # abort, its text on standard error, and status 32767, of which DOS
         # keeps 255.
