@@ -188,7 +188,7 @@ bool expand_wildcard(const std::string& word, Names& names, bool tell_if_none)
         }
     }
     if (tell_if_none && !found_any && error == 0)
-        report_no_match(word, searchable ? fcb[fcb_drive] - 1 : drive_count, directory);
+        report_no_match(word, has_drive_prefix(word) ? drive_of_letter(word[0]) : start_drive, directory);
     select_drive(start_drive);
     return error == 0;
 }

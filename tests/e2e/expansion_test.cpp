@@ -58,6 +58,7 @@ TEST(Expansion, WildcardsAndExclusions)
         // Exclusions that leave nothing are no pattern that found nothing.
         {{"T*.LBR", "!T*.LBR"}, usage_text, 0},
         {{"!*.*"}, usage_text, 0},
+        {{"!*.*", "sub/*.txt"}, usage_text, 0, "vokt: no file matches sub/*.txt\n"},
         {{"a:*.lbr"}, listings({"A:ONE.LBR", "A:THREE.LBR", "A:TWO.LBR"}), 0},
         {{"q:*.lbr"}, usage_text, 0, "vokt: no file matches q:*.lbr\n"},
         {{"b:*.lbr", "one"}, listings({"ONE.LBR"}), 0, "vokt: no file matches b:*.lbr\n"},
@@ -80,6 +81,14 @@ TEST(Expansion, WildcardsAndExclusions)
 
 // A new user's folder: libraries named in both cases, one whose name is
 // not ASCII, and a plain file beside a folder of the same name.
+// In an empty folder, the "*.*" that a leading exclusion stands for finds
+// nothing, and says nothing: no word of the user's found nothing.
+TEST(Expansion, ALeadingExclusionInAnEmptyFolder)
+{
+    TempDir dir;
+    expect_run(vokt(dir, {"!x.lbr"}), usage_text, 0);
+}
+
 TEST(Expansion, EveryLibraryOnceAndOnlyNamesThatOpen)
 {
     TempDir dir;

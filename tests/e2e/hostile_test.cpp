@@ -73,6 +73,12 @@ TEST(Hostile, LongNamesAndOddBytesInWords)
 
     expect_run(vokt(dir, {"\x01*.lbr", "*\t.lbr"}), usage_text, 0,
                "vokt: no file matches \x01*.lbr\nvokt: no file matches *\t.lbr\n");
+    // A word that no search can take finds nothing, though a name that it
+    // matches is there, which has no 8.3 form: that is told.
+    write_file(dir / "\x01" "ab.lbr", small_library());
+    expect_run(vokt(dir, {"\x01*.lbr"}), usage_text, 0,
+               "vokt: no file matches \x01*.lbr; its own search sees 8.3 names only: give longer names as they are,"
+               " or let the shell expand them\n");
 }
 
 TEST(Hostile, OutputThatCannotBeWritten)

@@ -145,6 +145,9 @@ TEST(Lookup, AFolderThatCannotBeSearchedFailsTheRun)
                "vokt: cannot search .: Too many open files\n");
     expect_run(vokt_with_fault(dir, "opendir-emfile", {"a:sub/*.lbr"}), usage_text, 1,
                "vokt: cannot search A:SUB/: Too many open files\n");
+    // The "*.*" that a leading exclusion stands for fails the run too.
+    expect_run(vokt_with_fault(dir, "opendir-emfile", {"!x.lbr"}), usage_text, 1,
+               "vokt: cannot search .: Too many open files\n");
 }
 
 // A lookup that could not look somewhere, and found nothing elsewhere,

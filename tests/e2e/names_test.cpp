@@ -16,6 +16,10 @@ TEST(Names, WrongFileTypeIsRefusedBeforeAnythingIsListed)
 {
     TempDir dir;
     write_file(dir / "GOOD.LBR", small_library());
+    // The line that names the word follows the message, which is written
+    // first.
+    RunResult both = run_program({"/bin/sh", "-c", vokt_shell_command({"x.com"}) + " 2>&1"}, dir.path);
+    expect_run(both, filetype_message + refused("x.com"), 1);
     for (std::vector<std::string> words : {std::vector<std::string>{"one.com"},
                                            {"good", "bad.com"},
                                            {"one."},

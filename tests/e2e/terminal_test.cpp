@@ -117,6 +117,13 @@ TEST(Terminal, TheCauseOfAFailedReadOnATerminal)
     RunResult raw_cause =
         run_on_terminal({"/bin/bash", "-c", "set -o pipefail; " + command + " 2>&1 >/dev/null | cat"}, dir.path);
     expect_run(raw_cause, crlf("vokt: cannot read " + clear_name + ".LBR: Input/output error\n"), 1);
+    // A name past 16 bits shows whole: 33,000 "./", past the longest path.
+    std::string dots;
+    for (int i = 0; i < 33000; ++i)
+        dots += "./";
+    RunResult long_cause =
+        run_on_terminal({"/bin/sh", "-c", vokt_shell_command({dots + "x"}) + " 2>&1 >/dev/null"}, dir.path);
+    expect_run(long_cause, "vokt: cannot read " + dots + "X.LBR: File name too long\r\n", 1);
 }
 
 } // namespace

@@ -158,6 +158,10 @@ TEST_F(Wine, OnAConsoleControlBytesOfNamesShowAsQuestionMarks)
     result = run_on_terminal({"wine", exe, "a\xC2\x9B" "b"}, *root / "A", variables);
     EXPECT_NE(result.out.find("vokt: Error  A?B.LBR, invalid or not found"), std::string::npos) << result.out;
     EXPECT_EQ(result.status, 1);
+    // U+00A0, the first character past them, is no control.
+    result = run_on_terminal({"wine", exe, "a\xC2\xA0" "b"}, *root / "A", variables);
+    EXPECT_NE(result.out.find("vokt: Error  A\xC2\xA0" "B.LBR, invalid or not found"), std::string::npos) << result.out;
+    EXPECT_EQ(result.status, 1);
 }
 
 // A long name with a letter outside ASCII is found by its short name, so
