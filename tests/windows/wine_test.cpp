@@ -158,10 +158,15 @@ TEST_F(Wine, OnAConsoleControlBytesOfNamesShowAsQuestionMarks)
     result = run_on_terminal({"wine", exe, "a\xC2\x9B" "b"}, *root / "A", variables);
     EXPECT_NE(result.out.find("vokt: Error  A?B.LBR, invalid or not found"), std::string::npos) << result.out;
     EXPECT_EQ(result.status, 1);
-    // U+00A0, the first character past them, is no control.
-    result = run_on_terminal({"wine", exe, "a\xC2\xA0" "b"}, *root / "A", variables);
-    EXPECT_NE(result.out.find("vokt: Error  A\xC2\xA0" "B.LBR, invalid or not found"), std::string::npos) << result.out;
-    EXPECT_EQ(result.status, 1);
+    // So does U+009F, the last of them; U+00A0, the first character past
+    // them, is no control, nor is another character of two bytes.
+    for (auto [typed, shown] : {std::pair{"a\xC2\x9F" "b", "A?B"}, {"a\xC2\xA0" "b", "A\xC2\xA0" "B"},
+                                {"a\xC3\xA9" "b", "A\xC3\xA9" "B"}}) {
+        result = run_on_terminal({"wine", exe, typed}, *root / "A", variables);
+        EXPECT_NE(result.out.find(std::string("vokt: Error  ") + shown + ".LBR, invalid or not found"),
+                  std::string::npos) << result.out;
+        EXPECT_EQ(result.status, 1);
+    }
 }
 
 // A long name with a letter outside ASCII is found by its short name, so
