@@ -37,11 +37,13 @@ bool is_regular_file(HANDLE file)
 
 // The <cerrno> cause of a system error code: 0 where the name names
 // nothing (a missing file, folder, drive or share, a name that cannot be
-// one, CON where there is no console); EIO for the causes without a code
-// of their own, such as a drive that is not ready.
+// one, CON where there is no console) or a search finds nothing; EIO for
+// the causes without a code of their own, such as a drive that is not
+// ready.
 int cause_of(DWORD code)
 {
     switch (code) {
+    case ERROR_NO_MORE_FILES:
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
     case ERROR_INVALID_DRIVE:
@@ -68,22 +70,16 @@ int cause_of(DWORD code)
 }
 
 // The <cerrno> cause of a failed CreateFile. CreateFile refuses a folder
-// as access denied, and a device as it likes: those are no file.
+// as access denied: that is no file.
 int open_error(const std::wstring& path, DWORD code)
 {
     int cause = cause_of(code);
-    if (cause != EACCES && cause != EIO)
+    if (cause != EACCES)
         return cause;
     DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0)
         return 0;
     return cause;
-}
-
-// The <cerrno> cause of a search that failed: 0 where it found nothing.
-int search_error(DWORD code)
-{
-    return code == ERROR_NO_MORE_FILES ? 0 : cause_of(code);
 }
 
 // The cause of a failed write: a reader gone (a closed pipe) as EPIPE, so
@@ -284,7 +280,7 @@ int list_regular_files(int drive, const std::string& directory, FoundFile found_
     WIN32_FIND_DATAW found;
     HANDLE search = FindFirstFileW(system_path(pattern).c_str(), &found);
     if (search == INVALID_HANDLE_VALUE)
-        return search_error(GetLastError());
+        return cause_of(GetLastError());
     constexpr DWORD not_ordinary = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM
                                    | FILE_ATTRIBUTE_DEVICE;
     do {

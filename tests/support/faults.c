@@ -14,9 +14,10 @@
  *               past 16 bits, as a system that allows that many open
  *               files may give; read, fstat and close take it back
  *   open-busy   open() of a file named BUSY.LBR fails with EBUSY, as a file
- *               in use may; preloaded into the Wine server, which opens
- *               files for Windows programs, it reaches them as a lock
- *               violation
+ *               in use may, and of one named IOERR.LBR with EIO, as a
+ *               failing disk may; preloaded into the Wine server, which
+ *               opens files for Windows programs, it reaches them as a
+ *               lock violation and as a general failure
  *   full-after-8k  a file named FULL.OUT takes 8,192 bytes, then every
  *               write() to it fails with ENOSPC, as a disk that fills in
  *               mid-write does (a write that crosses the limit takes what
@@ -120,9 +121,12 @@ int open(const char* path, int flags, ...)
         return -1;
     }
     const char* base = strrchr(path, '/');
-    if (strcmp(base != NULL ? base + 1 : path, "BUSY.LBR") == 0 && fault_is("open-busy")) {
-        errno = EBUSY;
-        return -1;
+    if (fault_is("open-busy")) {
+        const char* name = base != NULL ? base + 1 : path;
+        if (strcmp(name, "BUSY.LBR") == 0 || strcmp(name, "IOERR.LBR") == 0) {
+            errno = name[0] == 'B' ? EBUSY : EIO;
+            return -1;
+        }
     }
     va_list arguments;
     va_start(arguments, flags);

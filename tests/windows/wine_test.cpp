@@ -257,6 +257,12 @@ TEST_F(Wine, AFileThatMayNotBeReadNowSaysSo)
     result = vokt_exe({"busy"});
     std::filesystem::remove(*root / "A/BUSY.LBR");
     expect_run(result, crlf(load_error("BUSY.LBR")), 1, "vokt: cannot read BUSY.LBR: Permission denied\r\n");
+    // An open that fails for a cause without a code of its own (the
+    // server's open failing with EIO, as a failing disk makes it).
+    write_file(*root / "A/IOERR.LBR", small_library());
+    result = vokt_exe({"ioerr"});
+    std::filesystem::remove(*root / "A/IOERR.LBR");
+    expect_run(result, crlf(load_error("IOERR.LBR")), 1, "vokt: cannot read IOERR.LBR: Input/output error\r\n");
     const char* write_only = "/sys/bus/platform/drivers_probe";
     if (!std::filesystem::exists(write_only))
         return;
@@ -402,6 +408,13 @@ TEST_F(Wine, ALibraryCutShortIsTold)
     std::filesystem::remove(*root / "A/CUT.LBR");
     expect_run(cut, crlf(small_listing("CUT.LBR")), 0,
                "vokt: CUT.LBR is shorter than its directory says: its members need 384 bytes, the file holds 200\r\n");
+}
+
+// Standard output closed: the write's error, a bad handle.
+TEST_F(Wine, AClosedStandardOutputIsAWriteError)
+{
+    RunResult result = run_program({"/bin/sh", "-c", "exec wine \"$0\" one >&-", exe}, *root / "A", environment());
+    expect_run(result, "", 1, "vokt: cannot write standard output: Bad file descriptor\r\n");
 }
 
 // A disk that fills in mid-write (the fault library's full-after-8k): the
