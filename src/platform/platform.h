@@ -69,6 +69,26 @@ constexpr size_t windows_prefix_length(std::string_view path)
     return 0;
 }
 
+// The path that Windows is given for a name whose full path is `full`: the
+// name itself while it and its full path are shorter than `limit`
+// (MAX_PATH); past that the full path, and where that is still too long,
+// with Windows' prefix \\?\ (\\?\UNC\ for a share), which lifts the limit.
+// Only past that length: the prefix also turns off the stripping of
+// trailing dots and blanks and the device names, which shorter names keep.
+// Any text of characters: Windows' are wide.
+template <class Text>
+Text long_path_form(const Text& name, const Text& full, size_t limit)
+{
+    if (full.size() >= limit) {
+        bool share = full.size() >= 2 && full[0] == '\\' && full[1] == '\\';
+        std::string_view prefix = share ? "\\\\?\\UNC" : "\\\\?\\";
+        Text form(prefix.begin(), prefix.end());
+        form.append(full, share ? 1 : 0);
+        return form;
+    }
+    return name.size() < limit ? name : full;
+}
+
 // The length of the system's own prefix of a path: Windows's, none on
 // every other system.
 constexpr size_t system_prefix_length([[maybe_unused]] std::string_view path)

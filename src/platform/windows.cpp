@@ -120,26 +120,18 @@ std::string text_of(const wchar_t* wide, UINT code_page)
     return text;
 }
 
-// The path that the system is given for a name: the name itself while it
-// and its full path are shorter than MAX_PATH; past that the full path, and
-// where that is still too long, with Windows' prefix \\?\ (\\?\UNC\ for a
-// share), which lifts the limit. Only past that length: the prefix also
-// turns off the stripping of trailing dots and blanks and the device
-// names, which shorter names keep.
+// The path that the system is given for a name (see long_path_form); a
+// name with Windows' own prefix, or one whose full path cannot be made,
+// as it is.
 std::wstring system_path(std::string_view name)
 {
     std::wstring wide = wide_of(name);
-    if (windows_prefix_length(name) != 0)
-        return wide;
     DWORD size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);  // with its NUL
-    if (size == 0 || (wide.size() < MAX_PATH && size <= MAX_PATH))
+    if (windows_prefix_length(name) != 0 || size == 0)
         return wide;
     std::wstring full(size, L'\0');
     full.resize(GetFullPathNameW(wide.c_str(), size, full.data(), nullptr));
-    if (full.size() < MAX_PATH)
-        return full;
-    bool share = full.size() >= 2 && full[0] == L'\\' && full[1] == L'\\';
-    return share ? L"\\\\?\\UNC\\" + full.substr(2) : L"\\\\?\\" + full;
+    return long_path_form(wide, full, MAX_PATH);
 }
 
 // Bytes as a console shows them: each UTF-8 sequence of two bytes or more

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <string_view>
 
 #include "platform/platform.h"
@@ -68,4 +69,31 @@ TEST(Utf8Sequence, LengthsAndTheirBounds)
     };
     for (const Case& c : cases)
         EXPECT_EQ(utf8_sequence_length(c.text), c.length) << testing::PrintToString(std::string(c.text));
+}
+
+// The path Windows is given: the name while it and its full path are
+// shorter than the limit, the full path while that is, then the full path
+// with the prefix, a share's as \\?\UNC\; each side of each bound.
+TEST(LongPathForm, TheNameTheFullPathOrThePrefix)
+{
+    const size_t limit = 10;
+    struct Case {
+        std::string name;
+        std::string full;
+        std::string form;
+    } cases[] = {
+        {"a.lbr", "C:\\a.lbr", "a.lbr"},
+        {"a.lbr", "C:\\x\\a.lb", "a.lbr"},                       // full of 9
+        {"a.lbr", "C:\\xx\\a.lb", "\\\\?\\C:\\xx\\a.lb"},        // full of 10
+        {"xyz\\..\\a.lb", "C:\\a.lb", "C:\\a.lb"},                // name of 11
+        {"x\\..\\a.lb", "C:\\a.lb", "x\\..\\a.lb"},              // name of 9
+        {"xx\\..\\a.lb", "C:\\a.lb", "C:\\a.lb"},                // name of 10
+        {"\\\\s\\h\\a.lbr", "\\\\s\\h\\a.lbr", "\\\\?\\UNC\\s\\h\\a.lbr"},
+        {"\\x\\yy\\a.lbr", "\\x\\yy\\a.lbr", "\\\\?\\\\x\\yy\\a.lbr"},  // one separator: no share
+        {"x\\\\yy\\a.lbr", "x\\\\yy\\a.lbr", "\\\\?\\x\\\\yy\\a.lbr"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(long_path_form(c.name, c.full, limit), c.form) << c.name;
+    // Wide texts, as Windows has them.
+    EXPECT_EQ(long_path_form(std::wstring(L"a"), std::wstring(L"C:\\aaaaaaaaa"), limit), L"\\\\?\\C:\\aaaaaaaaa");
 }
