@@ -158,20 +158,17 @@ char** command_words(int& argc, char** argv)
 {
     struct StartupInfo {
         int new_mode;
-    } info = {0};
+    } info = {};
     int count = 0;
     wchar_t** wide = nullptr;
     wchar_t** environment = nullptr;
-    // The C runtime's own split of the command line, as for argv.
-    if (__wgetmainargs(&count, &wide, &environment, 0, &info) != 0 || wide == nullptr)
+    // The C runtime's own split of the command line, as for argv; the
+    // words are held for the run, the last followed by a null pointer.
+    if (__wgetmainargs(&count, &wide, &environment, 0, &info) != 0)
         return argv;
-    char** words = new char*[static_cast<size_t>(count) + 1];
-    for (int i = 0; i < count; ++i) {
-        std::string word = text_of(wide[i], CP_UTF8);
-        words[i] = new char[word.size() + 1];
-        std::memcpy(words[i], word.c_str(), word.size() + 1);
-    }
-    words[count] = nullptr;
+    char** words = new char*[static_cast<size_t>(count) + 1]();
+    for (int i = 0; i < count; ++i)
+        words[i] = _strdup(text_of(wide[i], CP_UTF8).c_str());
     argc = count;
     return words;
 }

@@ -169,6 +169,33 @@ TEST_F(Wine, OnAConsoleControlBytesOfNamesShowAsQuestionMarks)
     }
 }
 
+// A listing of many times the console's writes reaches it whole.
+TEST_F(Wine, ALongListingReachesAConsoleWhole)
+{
+    write_library(*root / "A/BIG.LBR", dated_directory(64, 3));
+    RunResult file = vokt_exe({"big"});
+    RunResult console = run_on_terminal({"wine", exe, "big"}, *root / "A", environment());
+    std::filesystem::remove(*root / "A/BIG.LBR");
+    ASSERT_GT(file.out.size(), 4u * 4096);
+    // Wine's console puts sequences of its own between writes (the cursor
+    // hidden and shown, a blank drawn as a move): without them and without
+    // blanks, the console shows what the file holds.
+    auto visible = [](const std::string& text) {
+        std::string kept;
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '\x1B' && i + 1 < text.size() && text[i + 1] == '[') {
+                for (i += 2; i < text.size() && !std::isalpha(static_cast<unsigned char>(text[i])); ++i) {
+                }
+            } else if (!std::isspace(static_cast<unsigned char>(text[i]))) {
+                kept += text[i];
+            }
+        }
+        return kept;
+    };
+    EXPECT_EQ(visible(console.out), visible(file.out));
+    EXPECT_EQ(console.status, 0);
+}
+
 // A long name with a letter outside ASCII is found by its short name, so
 // that what is shown opens the file.
 TEST_F(Wine, ANameOutsideAsciiIsFoundByItsShortName)
