@@ -161,12 +161,30 @@ TEST_F(Wine, OnAConsoleControlBytesOfNamesShowAsQuestionMarks)
     // So does U+009F, the last of them; U+00A0, the first character past
     // them, is no control, nor is another character of two bytes.
     for (auto [typed, shown] : {std::pair{"a\xC2\x9F" "b", "A?B"}, {"a\xC2\xA0" "b", "A\xC2\xA0" "B"},
-                                {"a\xC3\xA9" "b", "A\xC3\xA9" "B"}}) {
+                                {"a\xC3\xA9" "b", "A\xC3\xA9" "B"}, {"a\xC4\x81" "b", "A\xC4\x81" "B"}}) {
         result = run_on_terminal({"wine", exe, typed}, *root / "A", variables);
         EXPECT_NE(result.out.find(std::string("vokt: Error  ") + shown + ".LBR, invalid or not found"),
                   std::string::npos) << result.out;
         EXPECT_EQ(result.status, 1);
     }
+}
+
+// A member's name is bytes, not UTF-8: a lone lead byte, then letters, on
+// a console, shows as the console shows that byte, and the letters after
+// it.
+TEST_F(Wine, AMembersLoneLeadByteOnAConsole)
+{
+    TestEntry member;
+    member.name = "\xC2" "AB";
+    member.type = "COM";
+    member.index = 1;
+    member.length = 1;
+    write_library(*root / "A/LEAD.LBR", directory_bytes({directory_entry_of(1), member}, 1, true));
+    RunResult console = run_on_terminal({"wine", exe, "lead"}, *root / "A", environment());
+    std::filesystem::remove(*root / "A/LEAD.LBR");
+    EXPECT_NE(console.out.find("AB.COM"), std::string::npos) << console.out;
+    EXPECT_NE(console.out.find("bytes used"), std::string::npos) << console.out;
+    EXPECT_EQ(console.status, 0);
 }
 
 // A listing of many times the console's writes reaches it whole.
