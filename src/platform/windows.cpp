@@ -3,6 +3,7 @@
 // in CR LF as they did on DOS.
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -143,9 +144,10 @@ std::wstring console_text(const char* bytes, size_t length)
     UINT code_page = GetConsoleOutputCP();
     for (size_t i = 0; i < length;) {
         size_t size = utf8_sequence_length(std::string_view(bytes + i, length - i));
-        wchar_t units[2];
-        int got = size != 0 ? MultiByteToWideChar(CP_UTF8, 0, bytes + i, static_cast<int>(size), units, 2)
-                            : MultiByteToWideChar(code_page, 0, bytes + i, 1, units, 2);
+        wchar_t units[2];  // a character past 16 bits takes two
+        constexpr int room = static_cast<int>(std::size(units));
+        int got = size != 0 ? MultiByteToWideChar(CP_UTF8, 0, bytes + i, static_cast<int>(size), units, room)
+                            : MultiByteToWideChar(code_page, 0, bytes + i, 1, units, room);
         text.append(units, got > 0 ? static_cast<size_t>(got) : 0);
         i += size != 0 ? size : 1;
     }

@@ -161,7 +161,10 @@ TEST_F(Wine, OnAConsoleControlBytesOfNamesShowAsQuestionMarks)
     // So does U+009F, the last of them; U+00A0, the first character past
     // them, is no control, nor is another character of two bytes.
     for (auto [typed, shown] : {std::pair{"a\xC2\x9F" "b", "A?B"}, {"a\xC2\xA0" "b", "A\xC2\xA0" "B"},
-                                {"a\xC3\xA9" "b", "A\xC3\xA9" "B"}, {"a\xC4\x81" "b", "A\xC4\x81" "B"}}) {
+                                {"a\xC3\xA9" "b", "A\xC3\xA9" "B"}, {"a\xC4\x81" "b", "A\xC4\x81" "B"},
+                                // past 16 bits: two units, which Wine's console shows as two
+                                // characters it has no glyph for
+                                {"a\xF0\x9F\x98\x80" "b", "A\xEF\xBF\xBD\xEF\xBF\xBD" "B"}}) {
         result = run_on_terminal({"wine", exe, typed}, *root / "A", variables);
         EXPECT_NE(result.out.find(std::string("vokt: Error  ") + shown + ".LBR, invalid or not found"),
                   std::string::npos) << result.out;
