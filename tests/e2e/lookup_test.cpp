@@ -145,6 +145,9 @@ TEST(Lookup, AFolderThatCannotBeSearchedFailsTheRun)
                "vokt: cannot search .: Too many open files\n");
     expect_run(vokt_with_fault(dir, "opendir-emfile", {"a:sub/*.lbr"}), usage_text, 1,
                "vokt: cannot search A:SUB/: Too many open files\n");
+    // A folder whose read fails on the way.
+    expect_run(vokt_with_fault(dir, "readdir-eio", {"*.lbr", "good"}), small_listing("GOOD.LBR"), 1,
+               "vokt: cannot search .: Input/output error\n");
     // The "*.*" that a leading exclusion stands for fails the run too.
     expect_run(vokt_with_fault(dir, "opendir-emfile", {"!x.lbr"}), usage_text, 1,
                "vokt: cannot search .: Too many open files\n");
@@ -170,6 +173,10 @@ TEST(Lookup, ALookupThatCannotLookSaysWhy)
     expect_run(vokt_with_fault(dir, "opendir-emfile", {"good"}), load_error("GOOD.LBR"), 1,
                cannot_read("GOOD.LBR", "Too many open files"));
     expect_run(vokt_with_fault(dir, "opendir-emfile", {"good.lbr"}), small_listing("GOOD.LBR"), 0);
+    // Of two causes, the first in the order of the spellings: the link as
+    // typed, then no descriptor for "." where the folders are matched.
+    expect_run(vokt_with_fault(dir, "opendir-emfile", {"LOOP/y"}), load_error("LOOP/Y.LBR"), 1,
+               cannot_read("LOOP/Y.LBR", loop));
 }
 
 // A folder that may be listed but not entered.

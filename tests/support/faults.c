@@ -25,6 +25,7 @@
  *               program's output through descriptors of its own
  *   opendir-emfile  opendir() fails with EMFILE, as when no descriptor is
  *               left for the folder
+ *   readdir-eio readdir() fails with EIO, as on a failing disk
  *   count-folders  no fault: each opendir() appends its path and a
  *               newline to the file that VOKT_COUNTS names, so that a test
  *               counts a run's passes over folders (the getdents64 calls
@@ -182,6 +183,10 @@ struct dirent* readdir(DIR* dir)
     static struct dirent* (*real)(DIR*);
     if (real == NULL)
         real = (struct dirent * (*)(DIR*)) dlsym(RTLD_NEXT, "readdir");
+    if (fault_is("readdir-eio")) {
+        errno = EIO;
+        return NULL;
+    }
     struct dirent* entry = real(dir);
     if (entry != NULL && fault_is("dtype-unknown"))
         entry->d_type = DT_UNKNOWN;
