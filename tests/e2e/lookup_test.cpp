@@ -26,11 +26,12 @@ std::string upper(std::string text)
     return text;
 }
 
-// A run with every pass over a folder counted: its result, and how many
-// times a folder was opened for reading.
+// A run with every pass over a folder counted: its result, how many times
+// a folder was opened for reading, and how many stat() calls it made.
 struct Counted {
     RunResult result;
     size_t passes = 0;
+    size_t stats = 0;
 };
 
 Counted count_passes(const TempDir& dir, const std::vector<std::string>& args)
@@ -39,8 +40,12 @@ Counted count_passes(const TempDir& dir, const std::vector<std::string>& args)
     std::string log = log_dir / "passes";
     Counted counted{vokt_with_fault(dir, "count-folders", args, {"VOKT_COUNTS=" + log})};
     std::ifstream in(log);
-    for (std::string line; std::getline(in, line);)
-        ++counted.passes;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("opendir ", 0) == 0)
+            ++counted.passes;
+        else if (line.rfind("stat ", 0) == 0)
+            counted.stats = std::stoul(line.substr(5));
+    }
     return counted;
 }
 
@@ -61,6 +66,9 @@ TEST(Lookup, EachFolderIsReadOnceWhateverTheSpellings)
         Counted missing = count_passes(dir, {parts + "nope"});
         expect_run(missing.result, load_error(upper(parts) + "NOPE.LBR"), 1);
         EXPECT_LE(missing.passes, 3u);
+        // A few looks for each part, not one for each spelling (2^18).
+        EXPECT_GT(missing.stats, 0u);
+        EXPECT_LE(missing.stats, 200u);
         Counted found = count_passes(dir, {parts + "GOOD", parts + "*.lbr"});
         expect_run(found.result, small_listing(upper(parts) + "GOOD.LBR") + small_listing(upper(parts) + "GOOD.LBR"), 0);
         EXPECT_LE(found.passes, 3u);

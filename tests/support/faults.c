@@ -26,10 +26,11 @@
  *   opendir-emfile  opendir() fails with EMFILE, as when no descriptor is
  *               left for the folder
  *   readdir-eio readdir() fails with EIO, as on a failing disk
- *   count-folders  no fault: each opendir() appends its path and a
- *               newline to the file that VOKT_COUNTS names, so that a test
- *               counts a run's passes over folders (the getdents64 calls
- *               of one pass are glibc's own, out of reach here) */
+ *   count-folders  no fault: each opendir() appends "opendir", its path
+ *               and a newline to the file that VOKT_COUNTS names, so that
+ *               a test counts a run's passes over folders (the getdents64
+ *               calls of one pass are glibc's own, out of reach here); at
+ *               the end, "stat" and the number of stat() calls */
 #define _GNU_SOURCE
 #include <dirent.h>
 #include <dlfcn.h>
@@ -170,12 +171,35 @@ DIR* opendir(const char* path)
         int saved = errno;
         FILE* log = fopen(counts, "a");
         if (log != NULL) {
-            fprintf(log, "%s\n", path);
+            fprintf(log, "opendir %s\n", path);
             fclose(log);
         }
         errno = saved;
     }
     return real(path);
+}
+
+static unsigned long stat_calls;
+
+int stat(const char* path, struct stat* status)
+{
+    static int (*real)(const char*, struct stat*);
+    if (real == NULL)
+        real = (int (*)(const char*, struct stat*))dlsym(RTLD_NEXT, "stat");
+    ++stat_calls;
+    return real(path, status);
+}
+
+__attribute__((destructor)) static void write_stat_count(void)
+{
+    const char* counts = getenv("VOKT_COUNTS");
+    if (counts == NULL || !fault_is("count-folders"))
+        return;
+    FILE* log = fopen(counts, "a");
+    if (log != NULL) {
+        fprintf(log, "stat %lu\n", stat_calls);
+        fclose(log);
+    }
 }
 
 struct dirent* readdir(DIR* dir)
