@@ -151,6 +151,13 @@ class FileDos(Dos):
             self.answer(count)
 
 
+# A library of one sector whose one member ends at 78,080 bytes, past 64 KB:
+# the size's high word counts.
+FAR = (bytes([0]) + b" " * 11 + (0).to_bytes(2, "little") + (1).to_bytes(2, "little") + bytes(16)
+       + bytes([0]) + b"FAR     COM" + (600).to_bytes(2, "little") + (10).to_bytes(2, "little") + bytes(16)
+       + (bytes([0xFF]) + b" " * 11 + bytes(20)) * 2)
+
+
 def rows(listing, listing_of, usage, need):
     load_error = b"vokt: Error  X.LBR, invalid or not found\r\n"
     cause = b"vokt: cannot read X.LBR: "
@@ -224,6 +231,11 @@ def rows(listing, listing_of, usage, need):
         ("a directory cut short", {"cut": 200, "read_at_most": 7}, listing_of(200), b"", 1),
         ("the members cut short", {"cut": 300, "read_at_most": 7}, listing_of(300),
          b"vokt: X.LBR is shorter than its directory says: its members need %d bytes, the file holds 300\r\n" % need, 0),
+        # A member past 64 KB, against a size of two words: a byte short,
+        # and whole.
+        ("a file past 64 KB a byte short", {"library": FAR, "size": 78079}, listing_of(128, of=FAR),
+         b"vokt: X.LBR is shorter than its directory says: its members need 78080 bytes, the file holds 78079\r\n", 0),
+        ("a file past 64 KB, whole", {"library": FAR, "size": 78080}, listing_of(128, of=FAR), b"", 0),
         # The size in two words: a file of 64 KB and more is no shorter.
         ("a file past 64 KB", {"cut": 300, "size": 0x10000}, listing_of(300), b"", 0),
         ("a file a byte short, in two words", {"cut": 300, "size": need - 1}, listing_of(300),
@@ -273,10 +285,10 @@ def main():
     image, symbols = start_test.program_of(sys.argv[1])
     library = open(sys.argv[3], "rb").read()
 
-    def listing_of(size, words=("x",)):
+    def listing_of(size, words=("x",), of=library):
         with tempfile.TemporaryDirectory() as folder:
             with open(os.path.join(folder, "X.LBR"), "wb") as f:
-                f.write(library[:size])
+                f.write(of[:size])
             host = subprocess.run([os.path.abspath(sys.argv[2])] + list(words), cwd=folder, stdout=subprocess.PIPE,
                                   stderr=subprocess.DEVNULL)
         return host.stdout.replace(b"\n", b"\r\n")
@@ -291,7 +303,8 @@ def main():
     need = int(host.stderr.split(b" need ")[1].split(b" ")[0])
 
     def run(row, out, err, status):
-        dos = FileDos(image, symbols, row.get("word", "x"), row, library[:row.get("cut", len(library))])
+        of = row.get("library", library)
+        dos = FileDos(image, symbols, row.get("word", "x"), row, of[:row.get("cut", len(of))])
         failure = dos.run(dos.entry, dos.step_limit)
         if failure is not None:
             return [failure]
