@@ -225,6 +225,9 @@ TEST(Loading, ALibraryCutShortIsTold)
         {"a pad count past its member", 0x00, 1, 200, 128, 0},
         {"a pad count as long as its member", 0x00, 1, 128, 128, 0},
         {"a pad count a byte short of its member", 0x00, 1, 127, 128, 129},
+        // Lengths past 16 bits of bytes, and past 15 bits of sectors.
+        {"a member of 256 sectors", 0x00, 256, 0, 128, 257 * 128},
+        {"a member of 32,768 sectors", 0x00, 32768, 0, 128, 32769 * 128},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
