@@ -98,7 +98,7 @@ int write_error(DWORD code)
     case ERROR_INVALID_HANDLE:
         return EBADF;
     default:
-        return EIO;
+        return EIO;  // a write that fails for another cause
     }
 }
 
