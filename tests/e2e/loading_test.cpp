@@ -179,12 +179,12 @@ namespace {
 
 // A library of one sector whose member, at sector 1, is `length` sectors
 // long less `pad` bytes, with `status`; the file cut or padded to `size`.
-std::string member_library(uint8_t status, uint16_t length, uint8_t pad, size_t size)
+std::string member_library(uint8_t status, uint16_t length, uint8_t pad, size_t size, uint16_t index = 1)
 {
     TestEntry member;
     member.status = status;
     member.name = "PART";
-    member.index = 1;
+    member.index = index;
     member.length = length;
     member.pad_count = pad;
     std::string bytes = directory_bytes({directory_entry_of(1), member}, 1, true);
@@ -214,6 +214,7 @@ TEST(Loading, ALibraryCutShortIsTold)
         uint8_t pad;
         size_t size;
         size_t need;  // 0: no line
+        uint16_t index = 1;
     } cases[] = {
         {"one byte short", 0x00, 2, 0, 383, 384},
         {"one byte short, with a pad count", 0x00, 2, 100, 283, 284},
@@ -225,6 +226,9 @@ TEST(Loading, ALibraryCutShortIsTold)
         {"a pad count past its member", 0x00, 1, 200, 128, 0},
         {"a pad count as long as its member", 0x00, 1, 128, 128, 0},
         {"a pad count a byte short of its member", 0x00, 1, 127, 128, 129},
+        // Members that hold no byte, far past the end: they need nothing.
+        {"a member of length 0 at sector 5", 0x00, 0, 0, 128, 0, 5},
+        {"a pad count as long as its member, at sector 5", 0x00, 1, 128, 128, 0, 5},
         // Lengths past 16 bits of bytes, and past 15 bits of sectors.
         {"a member of 256 sectors", 0x00, 256, 0, 128, 257 * 128},
         {"a member of 32,768 sectors", 0x00, 32768, 0, 128, 32769 * 128},
@@ -232,9 +236,9 @@ TEST(Loading, ALibraryCutShortIsTold)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
         TempDir dir;
-        write_file(dir / "CUT.LBR", member_library(c.status, c.length, c.pad, c.size));
+        write_file(dir / "CUT.LBR", member_library(c.status, c.length, c.pad, c.size, c.index));
         RunResult whole = vokt(dir, {"cut"});
-        write_file(dir / "CUT.LBR", member_library(c.status, c.length, c.pad, 128 * (1 + c.length)));
+        write_file(dir / "CUT.LBR", member_library(c.status, c.length, c.pad, 128 * (c.index + c.length), c.index));
         expect_run(whole, vokt(dir, {"cut"}).out, 0, c.need == 0 ? "" : cut_short("CUT.LBR", c.need, c.size));
     }
 }
