@@ -232,6 +232,7 @@ TEST(Loading, ALibraryCutShortIsTold)
         // Lengths past 16 bits of bytes, and past 15 bits of sectors.
         {"a member of 256 sectors", 0x00, 256, 0, 128, 257 * 128},
         {"a member of 32,768 sectors", 0x00, 32768, 0, 128, 32769 * 128},
+        {"a file past 64 KB, a byte short", 0x00, 1000, 0, 1001 * 128 - 1, 1001 * 128},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
