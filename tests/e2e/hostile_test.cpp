@@ -79,6 +79,13 @@ TEST(Hostile, LongNamesAndOddBytesInWords)
     expect_run(vokt(dir, {"\x01*.lbr"}), usage_text, 0,
                "vokt: no file matches \x01*.lbr; its own search sees 8.3 names only: give longer names as they are,"
                " or let the shell expand them\n");
+    // A pattern past 16 bits, of 70,000 '*' before its last letter, held
+    // against a longer name: its positions count in full.
+    write_file(dir / "longnameda.lbr", small_library());
+    std::string stars = std::string(70000, '*') + "a.lbr";
+    expect_run(vokt(dir, {stars}), usage_text, 0,
+               "vokt: no file matches " + stars + "; its own search sees 8.3 names only: give longer names as they are,"
+               " or let the shell expand them\n");
 }
 
 TEST(Hostile, OutputThatCannotBeWritten)
