@@ -131,8 +131,25 @@ size_t search_entries_left()
 
 namespace {
 
-// A glob without regard to case: on a mismatch after a '*', that '*' takes
-// one character more, so the work is at most the product of the lengths.
+struct LongMatch {
+    std::string_view pattern;
+    bool found = false;
+};
+
+void note_long_match(const char* file_name, const char* short_name, void* context)
+{
+    LongMatch& match = *static_cast<LongMatch*>(context);
+    ShortName name;
+    if (match.found || file_name[0] == '.' || to_short_name(file_name, name)
+        || (*short_name != '\0' && to_short_name(short_name, name)))
+        return;
+    match.found = glob_matches(match.pattern, file_name);
+}
+
+} // namespace
+
+// On a mismatch after a '*', that '*' takes one character more, so the
+// work is at most the product of the lengths.
 bool glob_matches(std::string_view pattern, std::string_view name)
 {
     size_t p = 0;
@@ -157,23 +174,6 @@ bool glob_matches(std::string_view pattern, std::string_view name)
         ++p;
     return p == pattern.size();
 }
-
-struct LongMatch {
-    std::string_view pattern;
-    bool found = false;
-};
-
-void note_long_match(const char* file_name, const char* short_name, void* context)
-{
-    LongMatch& match = *static_cast<LongMatch*>(context);
-    ShortName name;
-    if (match.found || file_name[0] == '.' || to_short_name(file_name, name)
-        || (*short_name != '\0' && to_short_name(short_name, name)))
-        return;
-    match.found = glob_matches(match.pattern, file_name);
-}
-
-} // namespace
 
 bool has_long_match(int drive, const std::string& directory, std::string_view pattern)
 {

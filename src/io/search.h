@@ -39,6 +39,10 @@ bool search_next();
 // How many entries the search has still to present.
 size_t search_entries_left();
 
+// Whether `name` matches `pattern` as a name of any length: '*' takes any
+// characters, '?' one, other letters in either case (a to z).
+bool glob_matches(std::string_view pattern, std::string_view name);
+
 // Whether a directory of a drive holds a regular file that the search
 // passes over for want of an 8.3 name (and of a short name that has one),
 // whose name `pattern` would match as a name of any length: '*' takes any

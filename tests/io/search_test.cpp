@@ -55,3 +55,42 @@ TEST(Search, NoMatchIsNoRecord)
     EXPECT_TRUE(records_of_every_name({"LONGNAMED.LBR", ".LBR", "ONE.", "A.B.C"}).empty());
     EXPECT_TRUE(records_of_every_name({}).empty());
 }
+
+// A name of any length against a pattern: '*' takes any characters, '?'
+// one, letters match in either case and bytes past 127 only themselves;
+// a '*' that took too little takes more after a mismatch.
+TEST(GlobMatches, Table)
+{
+    struct Case {
+        const char* pattern;
+        const char* name;
+        bool matches;
+    } cases[] = {
+        {"*", "", true},
+        {"", "", true},
+        {"", "a", false},
+        {"a", "", false},
+        {"*.lbr", "longername.LBR", true},
+        {"*.lbr", "longername.lbrx", false},
+        {"?", "a", true},
+        {"?", "", false},
+        {"?", "ab", false},
+        {"a?c", "abc", true},
+        {"a?c", "ac", false},
+        {"*ab", "aab", true},
+        {"*ab", "xaxb", false},
+        {"*abc", "ababc", true},
+        {"a*b*c", "aXbYc", true},
+        {"a*b*c", "aXcYb", false},
+        {"x*ab", "xaab", true},
+        {"**a", "ba", true},
+        {"a**", "a", true},
+        {"\xE9*", "iX", false},
+        {"i*", "\xE9X", false},
+        {"\xE9*", "\xE9X", true},
+        {"A*", "abc", true},
+        {"[*", "{x", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(glob_matches(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
+}
