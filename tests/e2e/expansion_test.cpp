@@ -18,6 +18,7 @@ struct Drive {
         std::filesystem::create_directories(dir / "DIR.LBR");
         write_file(dir / "LONGNAMED.LBR", small_library());
         write_file(dir / "FOUR.LBRX", small_library());
+        write_file(dir / "Z.LBRXX", small_library());
         write_file(dir / ".HIDDEN.LBR", small_library());
     }
 };
@@ -55,6 +56,10 @@ TEST(Expansion, WildcardsAndExclusions)
         {{"?ONGNAMED.LBR"}, usage_text, 0, "vokt: no file matches ?ONGNAMED.LBR" + only_8_3},
         {{"?ONGNAME.LBR"}, usage_text, 0, "vokt: no file matches ?ONGNAME.LBR\n"},
         {{".H*.LBR"}, usage_text, 0, "vokt: no file matches .H*.LBR\n"},
+        {{"z*.lbrxx"}, usage_text, 0, "vokt: no file matches z*.lbrxx" + only_8_3},
+        // Without a type the search takes names without one: ONE.LBR, which
+        // has its 8.3 form, is no name that the search passed over.
+        {{"o*"}, usage_text, 0, "vokt: no file matches o*\n"},
         // Exclusions that leave nothing are no pattern that found nothing.
         {{"T*.LBR", "!T*.LBR"}, usage_text, 0},
         {{"!*.*"}, usage_text, 0},
