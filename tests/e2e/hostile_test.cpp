@@ -207,7 +207,8 @@ TEST(Hostile, AnUnreadableFileSaysWhy)
 // folder that may be entered but not listed, found without regard to case.
 // A pattern there says that the folder cannot be searched, and fails the
 // run, which lists what else it was given. Such a folder named in upper
-// case is found by its upper-cased spelling, without a look into it.
+// case is found, with a folder in it, by its upper-cased spelling, without
+// a look into it.
 TEST(Hostile, DotPartsInAFolderThatCannotBeListed)
 {
     TempDir dir;
@@ -215,8 +216,8 @@ TEST(Hostile, DotPartsInAFolderThatCannotBeListed)
     std::filesystem::create_directory(dir / "noread");
     write_file(dir / "noread/X.LBR", small_library());
     ASSERT_EQ(chmod((dir / "noread").c_str(), 0311), 0);
-    std::filesystem::create_directory(dir / "NOLIST");
-    write_file(dir / "NOLIST/X.LBR", small_library());
+    std::filesystem::create_directories(dir / "NOLIST/SUB");
+    write_file(dir / "NOLIST/SUB/X.LBR", small_library());
     ASSERT_EQ(chmod((dir / "NOLIST").c_str(), 0311), 0);
     ASSERT_EQ(chmod(dir.path.c_str(), 0755), 0);
     std::vector<std::string> command = as_plain_user(vokt_command({"NOREAD/./x", "NOREAD/../good"}));
@@ -226,7 +227,8 @@ TEST(Hostile, DotPartsInAFolderThatCannotBeListed)
                small_listing("NOREAD/./X.LBR") + small_listing("NOREAD/../GOOD.LBR"), 0);
     expect_run(run_program(as_plain_user(vokt_command({"noread/*.lbr", "good"})), dir.path),
                small_listing("GOOD.LBR"), 1, "vokt: cannot search NOREAD/: Permission denied\n");
-    expect_run(run_program(as_plain_user(vokt_command({"nolist/x"})), dir.path), small_listing("NOLIST/X.LBR"), 0);
+    expect_run(run_program(as_plain_user(vokt_command({"nolist/sub/x"})), dir.path),
+               small_listing("NOLIST/SUB/X.LBR"), 0);
     ASSERT_EQ(chmod((dir / "noread").c_str(), 0755), 0);
     ASSERT_EQ(chmod((dir / "NOLIST").c_str(), 0755), 0);
 }
