@@ -140,8 +140,7 @@ void note_long_match(const char* file_name, const char* short_name, void* contex
 {
     LongMatch& match = *static_cast<LongMatch*>(context);
     ShortName name;
-    if (match.found || file_name[0] == '.' || to_short_name(file_name, name)
-        || (*short_name != '\0' && to_short_name(short_name, name)))
+    if (match.found || to_short_name(file_name, name) || (*short_name != '\0' && to_short_name(short_name, name)))
         return;
     match.found = glob_matches(match.pattern, file_name);
 }

@@ -46,6 +46,6 @@ bool glob_matches(std::string_view pattern, std::string_view name);
 // Whether a directory of a drive holds a regular file that the search
 // passes over for want of an 8.3 name (and of a short name that has one),
 // whose name `pattern` would match as a name of any length: '*' takes any
-// characters, '?' one, other letters in either case. Names beginning with
-// '.' are left out.
+// characters, '?' one, other letters in either case. Hidden files, names
+// beginning with '.' on POSIX, are not listed, so they are left out.
 bool has_long_match(int drive, const std::string& directory, std::string_view pattern);

@@ -217,6 +217,14 @@ TEST_F(Wine, ALongListingReachesAConsoleWhole)
     EXPECT_EQ(console.status, 0);
 }
 
+// A word that finds nothing, though a long name would match it, says no
+// more than that: the search saw that name by its short one.
+TEST_F(Wine, ANoMatchOfALongNameWithItsShortOne)
+{
+    RunResult result = vokt_exe({"long\\longnamedlib*.lbr"});
+    expect_run(result, crlf(usage_text), 0, "vokt: no file matches long\\longnamedlib*.lbr\r\n");
+}
+
 // A long name with a letter outside ASCII is found by its short name, so
 // that what is shown opens the file.
 TEST_F(Wine, ANameOutsideAsciiIsFoundByItsShortName)
