@@ -80,7 +80,7 @@ template <class Text>
 Text long_path_form(const Text& name, const Text& full, size_t limit)
 {
     if (full.size() >= limit) {
-        bool share = full.size() >= 2 && full[0] == '\\' && full[1] == '\\';
+        bool share = full[0] == '\\' && full[1] == '\\';  // full holds `limit` characters at least
         std::string_view prefix = share ? "\\\\?\\UNC" : "\\\\?\\";
         Text form(prefix.begin(), prefix.end());
         form.append(full, share ? 1 : 0);

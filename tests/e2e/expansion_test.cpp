@@ -52,6 +52,7 @@ TEST(Expansion, WildcardsAndExclusions)
         // name that it would match but for the 8.3 rule, that too; names
         // that begin with '.' are passed over.
         {{"LONG*.lbr"}, usage_text, 0, "vokt: no file matches LONG*.lbr" + only_8_3},
+        {{"a:LONG*.lbr"}, usage_text, 0, "vokt: no file matches a:LONG*.lbr" + only_8_3},
         {{"f*.lbrx", "one"}, listings({"ONE.LBR"}), 0, "vokt: no file matches f*.lbrx" + only_8_3},
         {{"?ONGNAMED.LBR"}, usage_text, 0, "vokt: no file matches ?ONGNAMED.LBR" + only_8_3},
         {{"?ONGNAME.LBR"}, usage_text, 0, "vokt: no file matches ?ONGNAME.LBR\n"},

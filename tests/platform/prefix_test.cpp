@@ -66,6 +66,15 @@ TEST(Utf8Sequence, LengthsAndTheirBounds)
         {"\xF5\x80\x80\x80", 0},
         {"\xF0\x90\x80", 0},
         {"\xF0\x90\x80\x7F", 0},
+        // Bytes below C2 lead nothing, whatever follows.
+        {"A\x90\x80\x80", 0},
+        {"\x80\x80\x80\x80", 0},
+        {"\xC1\x80\x80\x80", 0},
+        // A sequence cut short by the end of the text, though the bytes
+        // after it would complete it.
+        {std::string_view("\xC2\x80", 1), 0},
+        {std::string_view("\xE6\x97\xA5", 2), 0},
+        {std::string_view("\xF0\x90\x80\x80", 3), 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(utf8_sequence_length(c.text), c.length) << testing::PrintToString(std::string(c.text));
