@@ -83,6 +83,9 @@ TEST(GlobMatches, Table)
         {"a*b*c", "aXbYc", true},
         {"a*b*c", "aXcYb", false},
         {"x*ab", "xaab", true},
+        // After a mismatch the '*' takes one more from where it began,
+        // never from before it: the letters before it are spent.
+        {"ab*bX", "abX", false},
         {"**a", "ba", true},
         {"a**", "a", true},
         {"\xE9*", "iX", false},
