@@ -208,13 +208,15 @@ size_t next_part(const std::string& path, size_t from)
 struct Reached {
     std::vector<Place> places;
     std::set<FolderId> seen;
-    void add(const std::string& path, Lookup& lookup)
-    {
-        Place place;
-        if (place_of(path, place, lookup) && seen.insert(place.id).second)
-            places.push_back(std::move(place));
-    }
 };
+
+// Adds the folder that a path names, unless it is no folder or was reached.
+void add_reached(Reached& reached, const std::string& path, Lookup& lookup)
+{
+    Place place;
+    if (place_of(path, place, lookup) && reached.seen.insert(place.id).second)
+        reached.places.push_back(std::move(place));
+}
 
 // The folders that a directory part (with '/' separators, empty or ending
 // in one) names without regard to case, each once, in the order of the
@@ -229,7 +231,7 @@ std::vector<Place> folders_ignoring_case(const std::string& directory, Lookup& l
 {
     size_t from = next_part(directory, 0);
     Reached reached;
-    reached.add(directory.substr(0, from), lookup);
+    add_reached(reached, directory.substr(0, from), lookup);
     while (from < directory.size()) {
         size_t end = directory.find('/', from);
         std::string_view part(directory.data() + from, end - from);
@@ -238,7 +240,7 @@ std::vector<Place> folders_ignoring_case(const std::string& directory, Lookup& l
         Reached deeper;
         for (const Place& place : reached.places)
             each_match(place, part, lookup, [&](const char* match) {
-                deeper.add(place.path + match + std::string(after), lookup);
+                add_reached(deeper, place.path + match + std::string(after), lookup);
                 return false;
             });
         reached = std::move(deeper);
