@@ -16,27 +16,20 @@ bool is_exclusion(const std::string& word)
     return word.starts_with('!');
 }
 
-// Copies the characters of a name or a type into `field`, blank-filled,
-// upper-cased and with the top bit cleared; false when one of them is then
-// a blank or a control character. Characters past the field are dropped,
-// though still tested.
+// Copies the bytes of a pattern's name or type into `field`, blank-filled,
+// each as pattern_field_byte makes it; false when one is refused. Bytes
+// past the field are dropped, though still tested.
 bool fill_fcb_field(std::string_view text, unsigned char* field, size_t size)
 {
     std::memset(field, ' ', size);
     for (size_t n = 0; n < text.size(); ++n) {
-        unsigned char c = static_cast<unsigned char>(ascii_upper(text[n])) & 0x7F;
-        if (c <= ' ')
+        unsigned char byte = pattern_field_byte(text[n]);
+        if (byte == 0)
             return false;
         if (n < size)
-            field[n] = c;
+            field[n] = byte;
     }
     return true;
-}
-
-void append_search_field(const unsigned char* field, size_t size, char* text, size_t& length)
-{
-    for (size_t i = 0; i < size && field[i] != ' '; ++i)
-        text[length++] = static_cast<char>(field[i] & 0x7F);
 }
 
 bool same_letter(char a, char b)
@@ -86,17 +79,15 @@ struct Fields {
     std::string_view type;
 };
 
-// The file name of a name split into name and type: at the first '.' of
-// the file name (type_dot), as the search splits a pattern, its type then
-// ending at the next '.' (what follows does not count); or at its last '.',
-// as the exclusions split a name, which may hold several (ONE.LBR.OLD has
-// the type OLD). The search and the exclusions share it, so that an
+// The file name of a name split into name and type at its first '.', as
+// the search splits a pattern, or at its last, as the exclusions split a
+// name (see type_dot). The search and the exclusions share it, so that an
 // exclusion removes what the same pattern finds (ONE.LBR.* finds ONE.LBR).
 Fields split_file_name(std::string_view name, bool at_first)
 {
     size_t start = file_name_start(name);
-    size_t dot = at_first ? type_dot(name) : name.rfind('.');
-    if (dot == std::string_view::npos || dot < start)
+    size_t dot = at_first ? type_dot(name) : last_type_dot(name);
+    if (dot == std::string_view::npos)
         return {{name.data() + start, name.size() - start}, {}};
     size_t end = at_first ? name.find('.', dot + 1) : std::string_view::npos;
     if (end == std::string_view::npos)
@@ -164,11 +155,9 @@ bool expand_wildcard(const std::string& word, Names& names, bool tell_if_none)
     std::string pattern = make_search_pattern(word);
     unsigned char fcb[fcb_size];
     bool searchable = build_fcb(pattern, fcb);
-    std::string prefix;
-    if (has_drive_prefix(word)) {
-        prefix = {ascii_upper(word[0]), ':'};
+    std::string prefix = drive_prefix(word);
+    if (has_drive_prefix(word))
         select_drive(drive_of_letter(word[0]));
-    }
     size_t directory_start = drive_prefix_length(word);
     std::string directory = word.substr(directory_start, file_name_start(word) - directory_start);
     prefix += directory;
@@ -212,9 +201,7 @@ std::string make_search_pattern(const std::string& word)
 {
     size_t name_start = file_name_start(word);
     size_t prefix_length = drive_prefix_length(word);
-    std::string pattern;
-    if (prefix_length > 0)
-        pattern = {ascii_upper(word[0]), ':'};
+    std::string pattern = drive_prefix(word);
     pattern.append(word, prefix_length, name_start - prefix_length);
 
     // Each field of the file name, the name and every part after a '.',
@@ -258,13 +245,7 @@ bool build_fcb(const std::string& pattern, unsigned char* fcb)
 
 void search_entry_to_text(const unsigned char* record, char* text)
 {
-    size_t length = 0;
-    append_search_field(record + fcb_name, dos_name_size, text, length);
-    if (record[fcb_type] != ' ') {
-        text[length++] = '.';
-        append_search_field(record + fcb_type, dos_type_size, text, length);
-    }
-    text[length] = '\0';
+    field_text(record + fcb_name, record + fcb_type, FieldText::found, text);
 }
 
 bool match_exclusion(const std::string& pattern, const std::string& name, int start_drive)
@@ -276,11 +257,11 @@ bool match_exclusion(const std::string& pattern, const std::string& name, int st
     if (name_drive && !pattern_drive) {
         if (!is_start_drive(name[0], start_drive))
             return false;
-        n = 2;
+        n = drive_prefix_length(name);
     } else if (pattern_drive && !name_drive) {
         if (!is_start_drive(pattern[0], start_drive))
             return false;
-        p = 2;
+        p = drive_prefix_length(pattern);
     }
     if (!same_directory(pattern, p, name, n))
         return false;

@@ -29,11 +29,9 @@ std::string make_search_pattern(const std::string& word);
 // Fills a file control block (fcb_size bytes) from a search pattern; false
 // when the pattern cannot be searched.
 bool build_fcb(const std::string& pattern, unsigned char* fcb);
-// Writes the name of a record of the transfer area as NAME or NAME.EXT,
-// every byte with its top bit cleared, the name and the type each ending at
-// their first blank; `text` has room for name_text_size bytes. A directory
-// entry of DOS holds no blank inside a name and no top bit that belongs to
-// it, unlike a library's member (see entry_name_to_text).
+// Writes the name of a record of the transfer area as NAME or NAME.EXT, as
+// a name found (FieldText::found); `text` has room for name_text_size
+// bytes.
 void search_entry_to_text(const unsigned char* record, char* text);
 // Whether a name matches an exclusion pattern, a drive prefix on one side
 // only being compared with the start drive.

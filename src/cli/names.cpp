@@ -29,20 +29,6 @@ void print_too_many_message(size_t count)
 
 } // namespace
 
-size_t file_name_start(std::string_view name)
-{
-    size_t start = drive_prefix_length(name);
-    size_t separator = name.find_last_of("/\\");
-    if (separator != std::string_view::npos && separator + 1 > start)
-        start = separator + 1;
-    return start;
-}
-
-size_t type_dot(std::string_view name)
-{
-    return name.find('.', file_name_start(name));
-}
-
 std::string complete_as_typed(const std::string& word)
 {
     std::string name = word;
@@ -56,21 +42,16 @@ std::string upper_completed_name(const std::string& word)
     return ascii_upper(complete_as_typed(word));
 }
 
-// The name check's own rule: the type from the first '.', or from the last
-// one too, so that ZCPR3.3.LBR, whose first '.' begins a type of "3", is a
-// library all the same. A completed name always has a '.' that begins its
-// type.
+// A completed name always has a '.' that begins its type.
 bool has_library_type(const std::string& name)
 {
     auto begins_with_type = [&](size_t dot) { return name.compare(dot, 4, library_type) == 0; };
-    return begins_with_type(type_dot(name)) || begins_with_type(name.rfind('.'));
+    return begins_with_type(type_dot(name)) || begins_with_type(last_type_dot(name));
 }
 
 void make_shown_name(const std::string& typed, std::string& shown)
 {
-    shown = typed;
-    for (char& c : shown)
-        c = ascii_upper(c);
+    shown = ascii_upper(typed);
     cut_as_opened(shown);
     shown_for_output(shown);
 }

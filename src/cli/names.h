@@ -3,7 +3,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 constexpr int max_names = 128;
@@ -24,13 +23,6 @@ std::string upper_completed_name(const std::string& word);
 // The word in its letters as typed, with ".LBR" appended when its file name
 // has no type.
 std::string complete_as_typed(const std::string& word);
-// Where the file name of a name begins: after its drive prefix and its
-// directory part, which runs to the last '/' or '\\'.
-size_t file_name_start(std::string_view name);
-// Where the type of the file name begins: its first '.'; npos where it has
-// none.
-size_t type_dot(std::string_view name);
-
 // Whether the file name of a completed name has the type LBR: its text from
 // its first '.' begins with ".LBR" (ONE.LBR.OLD), or its text from its last
 // '.' does (ZCPR3.3.LBR).

@@ -46,20 +46,12 @@ bool present_next()
     return true;
 }
 
-// Whether a byte of a file name survives the way to the program and back:
-// printable ASCII, but none of the characters that a word gives another
-// meaning (a drive, a directory, a wildcard).
-bool is_plain_name_byte(char c)
-{
-    return c > ' ' && c <= '~' && c != '\\' && c != ':' && c != '*' && c != '?';
-}
-
-// Copies a name or type into its blank-filled field, upper-cased; false
-// for a byte that is not plain.
+// Copies a file's name or type into its blank-filled field, upper-cased;
+// false for a byte that is_file_name_field_byte refuses.
 bool fill_field(const char* text, size_t length, unsigned char* field)
 {
     for (size_t i = 0; i < length; ++i) {
-        if (!is_plain_name_byte(text[i]))
+        if (!is_file_name_field_byte(text[i]))
             return false;
         field[i] = static_cast<unsigned char>(ascii_upper(text[i]));
     }
@@ -90,16 +82,17 @@ void keep_if_matching(const char* file_name, const char* short_name, void* fcb)
 
 bool to_short_name(const char* file_name, ShortName& name)
 {
-    const char* dot = std::strchr(file_name, '.');
-    size_t name_length = dot != nullptr ? static_cast<size_t>(dot - file_name) : std::strlen(file_name);
-    const char* type = dot != nullptr ? dot + 1 : "";
-    size_t type_length = std::strlen(type);
-    if (name_length < 1 || name_length > dos_name_size || type_length > dos_type_size
-        || (dot != nullptr && type_length == 0) || std::strchr(type, '.') != nullptr)
+    std::string_view text(file_name);
+    size_t dot = type_dot(text);
+    bool has_type = dot != text.npos;
+    size_t name_length = has_type ? dot : text.size();
+    std::string_view type = has_type ? text.substr(dot + 1) : std::string_view();
+    if (name_length < 1 || name_length > dos_name_size || type.size() > dos_type_size
+        || (has_type && type.empty()) || type.find('.') != type.npos)
         return false;
     std::memset(name.bytes, ' ', sizeof name.bytes);
     return fill_field(file_name, name_length, name.bytes)
-           && fill_field(type, type_length, name.bytes + dos_name_size);
+           && fill_field(type.data(), type.size(), name.bytes + dos_name_size);
 }
 
 void set_transfer_area(unsigned char* area)

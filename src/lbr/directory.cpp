@@ -34,18 +34,5 @@ DirectoryEntry entry_at(const LibraryDirectory& directory, size_t i)
 
 size_t entry_name_to_text(const uint8_t* name, const uint8_t* filetype, char* text)
 {
-    size_t length = 0;
-    for (size_t i = 0; i < dos_name_size; ++i) {
-        char c = ascii_upper(static_cast<char>(name[i]));
-        if (c != ' ')
-            text[length++] = c;
-    }
-    if (filetype[0] != ' ') {
-        text[length++] = '.';
-        for (size_t i = 0; i < dos_type_size && filetype[i] != ' '; ++i)
-            text[length++] = ascii_upper(static_cast<char>(filetype[i]));
-    }
-    text[length] = '\0';
-    // A NUL among the bytes ends the text, as it ends a C string.
-    return std::strlen(text);
+    return field_text(name, filetype, FieldText::member, text);
 }

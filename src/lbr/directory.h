@@ -28,9 +28,6 @@ constexpr size_t entry_update_time = 24;
 constexpr size_t entry_pad_count = 26;
 constexpr size_t entry_reserved = 27;
 
-// NAME.EXT and its terminator.
-constexpr size_t name_text_size = dos_name_size + 1 + dos_type_size + 1;
-
 constexpr uint8_t status_active = 0x00;
 constexpr uint8_t status_deleted = 0xFE;
 constexpr uint8_t status_empty = 0xFF;
@@ -60,11 +57,7 @@ DirectoryEntry decode_entry(const uint8_t* bytes);
 // Entry i of a directory, decoded.
 DirectoryEntry entry_at(const LibraryDirectory& directory, size_t i);
 
-// Writes an entry's blank-padded name and type as NAME.EXT text into
-// `text`, which has room for name_text_size bytes. Unlike the search's
-// names (see search_entry_to_text), a member's name is whatever its
-// library holds: a blank inside the name is skipped and the name goes on
-// after it, and bytes above 127 are kept, since CP/M tools set their top
-// bits. A NUL among the bytes ends the text there, as it ends a C string.
-// Returns the text's length.
+// Writes an entry's blank-padded name and type as NAME.EXT text, as a
+// library member's (FieldText::member), into `text`, which has room for
+// name_text_size bytes. Returns the text's length.
 size_t entry_name_to_text(const uint8_t* name, const uint8_t* filetype, char* text);

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/grammar.h"
+
 // Whether the program's data, heap and stack share one segment of 64 KB,
 // as on DOS; the layers above size their tables by it. VOKT_SMALL_DATA
 // gives a host build the same sizes, for its tests.
@@ -17,57 +19,6 @@ constexpr bool data_in_one_segment = true;
 #else
 constexpr bool data_in_one_segment = false;
 #endif
-
-// File names as DOS spells them: a name of up to 8 characters and a type
-// of up to 3, upper-cased the way DOS did it, the letters a to z only and
-// every other byte unchanged.
-
-constexpr size_t dos_name_size = 8;
-constexpr size_t dos_type_size = 3;
-
-constexpr char ascii_upper(char c)
-{
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-inline std::string ascii_upper(std::string text)
-{
-    for (char& c : text)
-        c = ascii_upper(c);
-    return text;
-}
-
-// The parts of a name: a drive prefix here, the directory part, the file
-// name and its type in cli/names.h.
-
-// A text has a drive prefix when its second character is ':'; its first
-// character is then the drive letter.
-inline bool has_drive_prefix(std::string_view text)
-{
-    return text.size() >= 2 && text[1] == ':';
-}
-
-inline size_t drive_prefix_length(std::string_view text)
-{
-    return has_drive_prefix(text) ? 2 : 0;
-}
-
-// Paths may use either separator, as on DOS.
-constexpr bool is_path_separator(char c)
-{
-    return c == '/' || c == '\\';
-}
-
-
-// Windows begins some paths with a prefix of its own, \\?\ or \\.\,
-// whose '?' is no wildcard; the length of that prefix, 0 for any other path.
-constexpr size_t windows_prefix_length(std::string_view path)
-{
-    if (path.size() >= 4 && is_path_separator(path[0]) && is_path_separator(path[1])
-        && (path[2] == '?' || path[2] == '.') && is_path_separator(path[3]))
-        return 4;
-    return 0;
-}
 
 // The path that Windows is given for a name whose full path is `full`: the
 // name itself while it and its full path are shorter than `limit`
@@ -87,17 +38,6 @@ Text long_path_form(const Text& name, const Text& full, size_t limit)
         return form;
     }
     return name.size() < limit ? name : full;
-}
-
-// The length of the system's own prefix of a path: Windows's, none on
-// every other system.
-constexpr size_t system_prefix_length([[maybe_unused]] std::string_view path)
-{
-#ifdef _WIN32
-    return windows_prefix_length(path);
-#else
-    return 0;
-#endif
 }
 
 // The length of the UTF-8 sequence of two bytes or more that begins

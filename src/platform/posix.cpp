@@ -80,7 +80,7 @@ std::string with_slashes(const std::string& path)
 {
     std::string result = path;
     for (char& c : result)
-        if (c == '\\')
+        if (is_path_separator(c))
             c = '/';
     return result;
 }
@@ -364,7 +364,7 @@ int file_open(const char* name, int* error)
     if (!drive_path(name, path))
         return no_file;
     // The host's path: its drive prefix gone, '/' its one separator.
-    size_t name_start = path.rfind('/') + 1;
+    size_t name_start = past_last_separator(path, 0);
     std::string file_name = path.substr(name_start);
     std::string found;
     Lookup lookup;

@@ -10,10 +10,15 @@
 
 namespace {
 
+// Words longer than 65,535 characters: every position in them counts in
+// full, not in 16 bits.
+const std::string d70000(70000, 'd');
+const std::string N70000(70000, 'N');
+
 TEST(MakeSearchPattern, Table)
 {
     struct Case {
-        const char* word;
+        std::string word;
         std::string pattern;
     } cases[] = {
         {"*.LBR", "????????.LBR"},
@@ -34,23 +39,15 @@ TEST(MakeSearchPattern, Table)
         {"b:\\*.lbr", "B:\\????????.lbr"},
         {"sub\\*.lbr", "sub\\????????.lbr"},
         {"../lbrs/T*.lbr", "../lbrs/T???????.lbr"},
+        {d70000 + "/*.lbr", d70000 + "/????????.lbr"},
+        {N70000 + "*.*", N70000 + ".???"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(make_search_pattern(c.word), c.pattern) << c.word;
-}
-
-// Words longer than 65,535 characters: every position in them counts in
-// full, not in 16 bits.
-TEST(MakeSearchPattern, WordsBeyondSixteenBits)
-{
-    std::string directory(70000, 'd');
-    EXPECT_EQ(make_search_pattern(directory + "/*.lbr"), directory + "/????????.lbr");
-    std::string name(70000, 'N');
-    EXPECT_EQ(make_search_pattern(name + "*.*"), name + ".???");
+        EXPECT_EQ(make_search_pattern(c.word), c.pattern) << c.word.substr(0, 40);
 }
 
 struct FcbCase {
-    const char* word;
+    std::string word;
     int drive_number;  // 0: no block
     const char* name;
     const char* type;
@@ -91,6 +88,9 @@ TEST(BuildFcb, Table)
         {"a b*.lbr", 0, "", ""},
         {"ab*.l\x01r", 0, "", ""},
         {"\xC1*.lbr", 1, "A???????", "LBR"},
+        // A name part longer than 65,535 characters: its first eight fill
+        // the block, and no later one, as a count of 16 bits would let them.
+        {"ABCDEFGH" + std::string(70000, 'Q') + "?.L" + std::string(70000, 'R') + "?", 1, "ABCDEFGH", "LRR"},
     };
     for (const FcbCase& c : cases) {
         unsigned char fcb[fcb_size];
@@ -104,17 +104,6 @@ TEST(BuildFcb, Table)
         for (size_t i = fcb_type + dos_type_size; i < fcb_size; ++i)
             EXPECT_EQ(fcb[i], 0) << c.word;
     }
-}
-
-// A name part longer than 65,535 characters: its first eight fill the
-// block, and no later one, as a count of 16 bits would let them.
-TEST(BuildFcb, NamesBeyondSixteenBits)
-{
-    fake_set_drives({{}}, 0);
-    unsigned char fcb[fcb_size];
-    ASSERT_TRUE(build_fcb("ABCDEFGH" + std::string(70000, 'Q') + "?.L" + std::string(70000, 'R') + "?", fcb));
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(fcb + fcb_name), 8), "ABCDEFGH");
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(fcb + fcb_type), 3), "LRR");
 }
 
 TEST(BuildFcb, WithoutPrefixTakesTheCurrentDrive)
@@ -142,9 +131,12 @@ TEST(SearchEntryToText, NameAndType)
 
 TEST(MatchExclusion, Table)
 {
+    // A '*' in a directory part is plain text there, and no wildcard of the
+    // file name: the file names still differ.
+    const std::string starred = std::string(10000, 'D') + "*" + std::string(60000, 'D');
     struct Case {
-        const char* pattern;
-        const char* name;
+        std::string pattern;
+        std::string name;
         int start_drive;
         bool match;
     } cases[] = {
@@ -238,24 +230,15 @@ TEST(MatchExclusion, Table)
         // A '.' in the directory part begins no type.
         {"sub.d/X", "sub.d/X", 0, true},
         {"sub.d/*", "sub.d/X", 0, true},
+        {d70000 + "/X.LBR", d70000 + "/X.LBR", 0, true},
+        {d70000 + "/X.LBR", d70000 + "e/X.LBR", 0, false},
+        {N70000 + ".LBR", N70000 + ".LBR", 0, true},
+        {N70000 + ".LBR", N70000 + "N.LBR", 0, false},
+        {starred + "/A.LBR", starred + "/B.LBR", 0, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(match_exclusion(c.pattern, c.name, c.start_drive), c.match)
-            << c.pattern << " " << c.name << " " << c.start_drive;
-}
-
-TEST(MatchExclusion, NamesBeyondSixteenBits)
-{
-    std::string directory(70000, 'd');
-    std::string name(70000, 'N');
-    EXPECT_TRUE(match_exclusion(directory + "/X.LBR", directory + "/X.LBR", 0));
-    EXPECT_FALSE(match_exclusion(directory + "/X.LBR", directory + "e/X.LBR", 0));
-    EXPECT_TRUE(match_exclusion(name + ".LBR", name + ".LBR", 0));
-    EXPECT_FALSE(match_exclusion(name + ".LBR", name + "N.LBR", 0));
-    // A '*' in a directory part is plain text there, and no wildcard of the
-    // file name: the file names still differ.
-    std::string starred = std::string(10000, 'D') + "*" + std::string(60000, 'D');
-    EXPECT_FALSE(match_exclusion(starred + "/A.LBR", starred + "/B.LBR", 0));
+            << c.pattern.substr(0, 40) << " " << c.name.substr(0, 40) << " " << c.start_drive;
 }
 
 // Expands the words with drive A current and the drives holding the given

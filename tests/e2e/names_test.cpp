@@ -52,14 +52,8 @@ TEST(Names, AtMost128Names)
     words.push_back("later.txt");
     words[5] = "sixth.com";
     expect_run(vokt(dir, words), filetype_message, 1, refused("sixth.com"));
-}
-
-// More words than 16 bits count, each a name: the count is told whole.
-TEST(Names, WordsPastSixteenBits)
-{
-    TempDir dir;
-    std::vector<std::string> words(70000, "x");
-    expect_run(vokt(dir, words), too_many_message(70000), 1);
+    // More words than 16 bits count: the count is told whole.
+    expect_run(vokt(dir, std::vector<std::string>(70000, "x")), too_many_message(70000), 1);
 }
 
 // The libraries that numbered words name (L1000.LBR on) in the folder, and
