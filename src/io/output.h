@@ -3,6 +3,7 @@
 // and writes each field in place (see format.h for the formats).
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -300,6 +301,7 @@ template <size_t N>
 inline void out_write_kept(const char (&bytes)[N], size_t length)
 {
     static_assert(N <= output::buffer_size);
+    assert(length <= N);
     char* out = output::cursor;
     if (N > static_cast<size_t>(output::buffer_end - out)) [[unlikely]]
         out = output::make_room(N);
@@ -307,11 +309,13 @@ inline void out_write_kept(const char (&bytes)[N], size_t length)
     output::cursor = out + length;
 }
 
-// Formats into `out`, which has room for the format's widest text, and
-// returns the text's end: for a text that is made once and shown often.
-template <FormatText F, class... Args>
+// Formats into `out`, whose room for the format's widest text is checked
+// while compiling, and returns the text's end: for a text that is made
+// once and shown often.
+template <FormatText F, size_t N, class... Args>
     requires ArgumentsFit<F, Args...> && (formats::format_of<F>.texts == 0)
-inline char* format_into(char* out, const Args&... args)
+inline char* format_into(char (&out)[N], const Args&... args)
 {
+    static_assert(formats::format_of<F>.reserve <= N, "the buffer holds the format's widest text");
     return output::put_all<F>(out, std::make_tuple(output::prepare(args)...));
 }

@@ -8,8 +8,11 @@
 
 #include "platform/platform.h"
 
+// The file control block that a search is given, and the record of each
+// name found, which the search writes into the transfer area: the record
+// is a block of its own, the name and type at the block's offsets.
 constexpr size_t fcb_size = 37;
-constexpr size_t fcb_drive = 0;     // 1 = A ... 26 = Z
+constexpr size_t fcb_drive = 0;     // the drive number + 1: 1 = A ... 26 = Z, 0 = no_drive
 constexpr size_t fcb_name = 1;      // 8 bytes, blank-filled, '?' matches any
 constexpr size_t fcb_type = 9;      // 3 bytes, likewise
 constexpr size_t transfer_area_size = 128;

@@ -1,5 +1,6 @@
 #include "lbr/directory.h"
 
+#include <cassert>
 #include <cstring>
 
 #include "platform/platform.h"
@@ -29,6 +30,7 @@ DirectoryEntry decode_entry(const uint8_t* bytes)
 
 DirectoryEntry entry_at(const LibraryDirectory& directory, size_t i)
 {
+    assert(i < max_entries);
     return decode_entry(directory.bytes + i * entry_size);
 }
 

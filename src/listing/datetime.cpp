@@ -1,5 +1,8 @@
 #include "listing/datetime.h"
 
+#include <cassert>
+#include <cstring>
+
 #include "io/output.h"
 
 TimeRecord* time_record = nullptr;
@@ -50,16 +53,20 @@ namespace date_stamps {
 
 DateStamp table[slots];
 
-// The text fits its 12 bytes, though the format's widest text would not:
-// the month is at most 12, the day at most 31, and the year less 1900 at
-// most 257 (day 65535 is in 2157).
+// The text is made in room for the format's widest and kept in 12 bytes,
+// which it fits: the month is at most 12, the day at most 31, and the
+// year less 1900 at most 257 (day 65535 is in 2157).
 void make(DateStamp& stamp, uint16_t day_number)
 {
     day_to_date(day_number);
-    char* end = format_into<"  %02d/%02d/%02d ">(stamp.text, date_record->month, date_record->day,
-                                                 date_record->year - 1900);
+    constexpr FormatText format = "  %02d/%02d/%02d ";
+    char text[formats::format_of<format>.reserve];
+    char* end = format_into<format>(text, date_record->month, date_record->day, date_record->year - 1900);
+    size_t length = static_cast<size_t>(end - text);
+    assert(length <= sizeof stamp.text);
+    std::memcpy(stamp.text, text, length);
     stamp.day_number = day_number;
-    stamp.length = static_cast<uint8_t>(end - stamp.text);
+    stamp.length = static_cast<uint8_t>(length);
 }
 
 } // namespace date_stamps

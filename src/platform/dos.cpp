@@ -269,15 +269,18 @@ void select_drive(int drive)
 // path, is an empty search; any other failure is the search's cause.
 int list_regular_files(int drive, const std::string& directory, FoundFile found, void* context)
 {
-    // "A:", the directory, then "*.*" and its NUL.
+    // "A:", the directory and its separator, then "*.*" and its NUL.
     char pattern[128];
     constexpr size_t room = sizeof pattern - sizeof "A:*.*";
-    if (drive < 0 || drive >= drive_count || directory.size() > room)
+    size_t length = directory.size() + (is_directory_prefix(directory) ? 0 : 1);
+    if (drive < 0 || drive >= drive_count || length > room)
         return 0;
     pattern[0] = letter_of_drive(drive);
     pattern[1] = ':';
     std::memcpy(pattern + 2, directory.data(), directory.size());
-    std::memcpy(pattern + 2 + directory.size(), "*.*", sizeof "*.*");
+    if (length > directory.size())
+        pattern[2 + directory.size()] = '\\';
+    std::memcpy(pattern + 2 + length, "*.*", sizeof "*.*");
     FindArea area;
     Registers r;
     r.ax = set_transfer_address;

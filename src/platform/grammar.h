@@ -4,6 +4,7 @@
 // text of a name. platform.h includes it.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -56,10 +57,18 @@ constexpr bool is_path_separator(char c)
     return c == '/' || c == '\\';
 }
 
+// Whether a directory text may have a file name put right after it: empty,
+// the current folder, or ending in a separator.
+constexpr bool is_directory_prefix(std::string_view directory)
+{
+    return directory.empty() || is_path_separator(directory.back());
+}
+
 // Where the text after the last separator at or past `from` begins; `from`
 // where there is none.
 constexpr size_t past_last_separator(std::string_view text, size_t from)
 {
+    assert(from <= text.size());
     for (size_t i = text.size(); i > from; --i)
         if (is_path_separator(text[i - 1]))
             return i;

@@ -147,6 +147,7 @@ constexpr int drive_of_letter(char letter)
 
 constexpr char letter_of_drive(int drive)
 {
+    assert(drive >= 0 && drive < drive_count);
     return static_cast<char>('A' + drive);
 }
 // The current folder where it is on no drive: on Windows, a folder of a
@@ -165,9 +166,11 @@ void select_drive(int drive);
 using FoundFile = void (*)(const char* name, const char* short_name, void* context);
 
 // Hands every ordinary regular file of a directory (empty: the current
-// one) of a drive to `found`, in any order: no folders, devices, hidden or
-// system files. no_drive stands for the current folder; any other number
-// that names no drive hands over nothing. Returns 0 when the directory was
+// one; with or without its last separator) of a drive to `found`, in any
+// order: no folders, devices, hidden or system files. On Windows no_drive
+// stands for the current folder, the only system whose current_drive gives
+// it; elsewhere it is a number that names no drive, and like any other,
+// hands over nothing. Returns 0 when the directory was
 // searched or is not there (no such folder or drive: nothing to hand
 // over), otherwise the system's cause as a <cerrno> code: a folder that
 // may not be read, a drive that is not ready.

@@ -428,7 +428,7 @@ int list_regular_files(int drive, const std::string& directory, FoundFile found,
     if (drive != only_drive)
         return 0;
     std::string path = with_slashes(directory);
-    if (!path.empty() && path.back() != '/')
+    if (!is_directory_prefix(path))
         path += '/';
     Lookup lookup;
     Place folder;

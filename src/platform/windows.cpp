@@ -267,6 +267,8 @@ int list_regular_files(int drive, const std::string& directory, FoundFile found_
         pattern = {letter_of_drive(drive), ':'};
     }
     pattern += directory;
+    if (!is_directory_prefix(directory))
+        pattern += '\\';
     pattern += "*";
     WIN32_FIND_DATAW found;
     HANDLE search = FindFirstFileW(system_path(pattern).c_str(), &found);

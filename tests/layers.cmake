@@ -1,0 +1,23 @@
+# Checks that each layer of src/ includes only its own headers and those of
+# the layers below it: platform, io, lbr, listing, cli, in that order.
+# Run as cmake -DSOURCE=<src> -P layers.cmake.
+set(layers platform io lbr listing cli)
+set(faults "")
+foreach(layer IN LISTS layers)
+  list(FIND layers ${layer} level)
+  file(GLOB_RECURSE files "${SOURCE}/${layer}/*.h" "${SOURCE}/${layer}/*.cpp" "${SOURCE}/${layer}/*.c")
+  foreach(file IN LISTS files)
+    file(STRINGS ${file} includes REGEX "^#include \"[a-z]+/")
+    foreach(include IN LISTS includes)
+      string(REGEX REPLACE "^#include \"([a-z]+)/.*" "\\1" reached "${include}")
+      list(FIND layers ${reached} reached_level)
+      if(reached_level EQUAL -1 OR reached_level GREATER level)
+        file(RELATIVE_PATH shown ${SOURCE} ${file})
+        string(APPEND faults "  ${shown}: ${include}\n")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+if(faults)
+  message(FATAL_ERROR "includes that reach up a layer, or out of the layers:\n${faults}")
+endif()
