@@ -6,7 +6,8 @@
 if(WIN32)
   # The program and the texts beside it in the ZIP's one folder, with CR LF
   # line ends for any editor.
-  find_program(VOKT_GROFF groff REQUIRED)  # for cmake/manual-text.cmake
+  # Found when configuring, so that a build without groff stops there.
+  find_program(VOKT_GROFF groff REQUIRED)
   set(windows_texts ${CMAKE_BINARY_DIR}/README.txt ${CMAKE_BINARY_DIR}/LICENSE.txt ${CMAKE_BINARY_DIR}/vokt.txt)
   add_custom_command(
     OUTPUT ${windows_texts}
@@ -14,7 +15,7 @@ if(WIN32)
             -P ${CMAKE_SOURCE_DIR}/cmake/crlf.cmake
     COMMAND ${CMAKE_COMMAND} -DINPUT=${CMAKE_SOURCE_DIR}/LICENSE -DOUTPUT=${CMAKE_BINARY_DIR}/LICENSE.txt
             -P ${CMAKE_SOURCE_DIR}/cmake/crlf.cmake
-    COMMAND ${CMAKE_COMMAND} -DOUTPUT=${CMAKE_BINARY_DIR}/vokt.txt
+    COMMAND ${CMAKE_COMMAND} -DOUTPUT=${CMAKE_BINARY_DIR}/vokt.txt -DGROFF=${VOKT_GROFF}
             -DPREFIX=${CMAKE_SOURCE_DIR}/doc/vokt-windows-note.txt -P ${CMAKE_SOURCE_DIR}/cmake/manual-text.cmake
     DEPENDS doc/README-windows.txt LICENSE doc/vokt.1 doc/vokt-windows-note.txt cmake/crlf.cmake
             cmake/manual-text.cmake

@@ -1,3 +1,5 @@
+// The program's entry: the command line to a status, with the handler that
+// ends the run when memory runs out.
 #include "cli/entry.h"
 
 #include <cstdlib>

@@ -1,3 +1,5 @@
+// Wildcard words searched by file control block, and exclusions matched
+// as the search matches.
 #include "cli/expand.h"
 
 #include <cstring>

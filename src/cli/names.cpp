@@ -1,3 +1,5 @@
+// The library names of a run: completed with .LBR, checked for their
+// type, counted against the limit.
 #include "cli/names.h"
 
 #include "io/output.h"

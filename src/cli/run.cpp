@@ -1,3 +1,4 @@
+// A run: the words expanded and checked, then each library listed in turn.
 #include "cli/run.h"
 
 #include <string>

@@ -1,3 +1,5 @@
+// The CRC of the LBR directory (XMODEM's CCITT polynomial), eight bytes at
+// a time over tables made while compiling.
 #include "lbr/crc.h"
 
 #include <array>

@@ -1,3 +1,5 @@
+// The directory's entries decoded from their bytes, and a member's name as
+// text.
 #include "lbr/directory.h"
 
 #include <cassert>

@@ -1,3 +1,5 @@
+// A library's directory read and checked: its open, its size, its CRC, and
+// a file cut short of its members.
 #include "lbr/load.h"
 
 #include <string>

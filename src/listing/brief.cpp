@@ -12,8 +12,6 @@ constexpr int cells_per_line = 4;
 
 } // namespace
 
-// Not taken into the program entry, which the compiler makes short rather
-// than fast, since it runs once.
 [[gnu::noinline]] void list_brief()
 {
     int cells_to_come = cells_per_line;

@@ -1,3 +1,4 @@
+// LBR day numbers as calendar dates, and the table of each day's text.
 #include "listing/datetime.h"
 
 #include <cassert>

@@ -67,8 +67,7 @@ inline DateStamp& slot(uint16_t day_number)
 
 } // namespace date_stamps
 
-// "  MM/DD/YY " with the year less 1900 (three digits from 2000 on). In
-// line, as print_time is.
+// "  MM/DD/YY " with the year less 1900 (three digits from 2000 on).
 inline void print_date(uint16_t day_number)
 {
     date_stamps::DateStamp& stamp = date_stamps::slot(day_number);
@@ -76,7 +75,7 @@ inline void print_date(uint16_t day_number)
         date_stamps::make(stamp, day_number);
     out_write_kept(stamp.text, stamp.length);
 }
-// "HH:MM:SS". In line, since a listing line shows two.
+// "HH:MM:SS".
 inline void print_time(uint16_t packed_time)
 {
     decode_time(packed_time);

@@ -34,8 +34,6 @@ uint32_t member_bytes(const DirectoryEntry& entry)
 
 } // namespace
 
-// Not taken into the program entry, which the compiler makes short rather
-// than fast, since it runs once.
 [[gnu::noinline]] void list_full()
 {
     uint32_t used_bytes = 0;

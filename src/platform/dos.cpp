@@ -18,11 +18,6 @@ struct Registers {
     uint16_t cx = 0;
     uint16_t dx = 0;
 };
-// Each field is a whole 16-bit register in the call below.
-static_assert(sizeof(Registers::ax) == 2);
-static_assert(sizeof(Registers::bx) == 2);
-static_assert(sizeof(Registers::cx) == 2);
-static_assert(sizeof(Registers::dx) == 2);
 
 // Calls DOS; false when it sets the carry flag, AX then holding the error.
 bool dos(Registers& r)

@@ -1,3 +1,5 @@
+// The expansion's pure rules: search patterns, file control blocks, the
+// exclusions, and whole expansions over an in-memory system.
 #include <gtest/gtest.h>
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// Names completed and checked for the type LBR.
 #include <gtest/gtest.h>
 
 #include "cli/names.h"

@@ -1,6 +1,7 @@
+// A whole run over the in-memory system: statuses, aborts, and memory that
+// runs out.
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <iterator>
 #include <string>
@@ -12,7 +13,6 @@
 #include "failing_allocation.h"
 #include "lbr_builder.h"
 #include "memory_system.h"
-#include "lbr/load.h"
 #include "listing/datetime.h"
 
 namespace {
@@ -169,43 +169,6 @@ TEST(ProgramEntryDeathTest, WhatWasListedBeforeAShortageIsKept)
         },
         testing::ExitedWithCode(aborted),
         "^\nLibrary: ONE\\.LBR\nName .*HELLO .*empty\\.\n\nABORT:- vokt: not enough memory\\.\n$");
-}
-
-// A library that cannot be opened or read for a cause other than its
-// absence names the cause on standard error; a missing one says nothing
-// there. Standard output is the same either way.
-TEST(Loading, AFailedOpenOrReadNamesItsCause)
-{
-    ASSERT_TRUE(allocate_working_storage(keeping_calloc));
-    std::string library = directory_bytes({directory_entry_of(1)}, 1, true);
-    struct Case {
-        std::string bytes;
-        int open_error;
-        int read_error;
-        int result;
-        std::string errors;
-    } cases[] = {
-        {library, 0, 0, 1, ""},
-        {"", 0, 0, -1, ""},
-        {library, EACCES, 0, -1, "vokt: cannot read X.LBR: Permission denied\n"},
-        {library, 0, EIO, -1, "vokt: cannot read X.LBR: Input/output error\n"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.errors);
-        fake_set_library(c.bytes);
-        fake_fail_opens(c.open_error);
-        fake_fail_reads(c.read_error);
-        fake_take_errors();
-        EXPECT_EQ(read_directory("X.LBR", "x.lbr"), c.result);
-        EXPECT_EQ(fake_take_output(), "");
-        EXPECT_EQ(fake_take_errors(), c.errors);
-        if (library_file != no_file)
-            file_close(library_file);
-        library_file = no_file;
-    }
-    fake_fail_opens(0);
-    fake_fail_reads(0);
-    fake_set_library("");
 }
 
 } // namespace

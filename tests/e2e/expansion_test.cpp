@@ -1,3 +1,4 @@
+// The real program expanding wildcard words and exclusions in real folders.
 #include <filesystem>
 
 #include "e2e.h"

@@ -1,3 +1,5 @@
+// The real program against what works against it: closed pipes, full
+// disks, failing calls, deep paths and hostile libraries.
 #include <algorithm>
 #include <cctype>
 #include <filesystem>

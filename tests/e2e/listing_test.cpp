@@ -1,3 +1,4 @@
+// The real program's listings, whole and byte for byte.
 #include <fstream>
 #include <iterator>
 

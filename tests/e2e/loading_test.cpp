@@ -1,3 +1,4 @@
+// The real program loading libraries: sizes, CRCs, short and long files.
 #include "e2e.h"
 
 namespace {

@@ -1,3 +1,5 @@
+// The real program's names: completion, the type check and the limit of
+// 128.
 #include <filesystem>
 
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// The output buffer and its formats, and the messages of standard error.
 #include <gtest/gtest.h>
 
 #include <cerrno>

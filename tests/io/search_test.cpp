@@ -1,3 +1,4 @@
+// The directory search by file control block, and the glob of long names.
 #include "io/search.h"
 
 #include <gtest/gtest.h>

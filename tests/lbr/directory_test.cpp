@@ -1,5 +1,7 @@
+// The LBR directory: entries decoded, names as text, the CRC, and reading.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -131,6 +133,45 @@ TEST(ReadDirectory, EntryZerosCrcIsLeftAsInTheFile)
     }
     fake_set_library("");
     fake_take_output();
+    library_directory = nullptr;
+}
+
+// A library that cannot be opened or read for a cause other than its
+// absence names the cause on standard error; a missing one says nothing
+// there. Standard output is the same either way.
+TEST(ReadDirectory, AFailedOpenOrReadNamesItsCause)
+{
+    LibraryDirectory directory{};
+    library_directory = &directory;
+    std::string library = directory_bytes({directory_entry_of(1)}, 1, true);
+    struct Case {
+        std::string bytes;
+        int open_error;
+        int read_error;
+        int result;
+        std::string errors;
+    } cases[] = {
+        {library, 0, 0, 1, ""},
+        {"", 0, 0, -1, ""},
+        {library, EACCES, 0, -1, "vokt: cannot read X.LBR: Permission denied\n"},
+        {library, 0, EIO, -1, "vokt: cannot read X.LBR: Input/output error\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.errors);
+        fake_set_library(c.bytes);
+        fake_fail_opens(c.open_error);
+        fake_fail_reads(c.read_error);
+        fake_take_errors();
+        EXPECT_EQ(read_directory("X.LBR", "x.lbr"), c.result);
+        EXPECT_EQ(fake_take_output(), "");
+        EXPECT_EQ(fake_take_errors(), c.errors);
+        if (library_file != no_file)
+            file_close(library_file);
+        library_file = no_file;
+    }
+    fake_fail_opens(0);
+    fake_fail_reads(0);
+    fake_set_library("");
     library_directory = nullptr;
 }
 

@@ -1,3 +1,4 @@
+// LBR dates and times as the listings show them.
 #include <gtest/gtest.h>
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// The system layer's pure helpers: UTF-8 sequences and Windows' long paths.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,4 @@
+// An operator new that fails on request, to test memory that runs out.
 #include "failing_allocation.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// Libraries built in memory for the tests, entry by entry.
 #include "lbr_builder.h"
 
 #include <algorithm>

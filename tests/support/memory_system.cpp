@@ -1,3 +1,5 @@
+// A system layer in memory for the unit tests: drives of named files, and
+// the streams captured.
 #include "memory_system.h"
 
 #include <cstdio>

@@ -1,3 +1,5 @@
+// Runs the real program with given words, files and environment, and
+// captures its streams and status.
 #include "run_program.h"
 
 #include <cerrno>

@@ -1,3 +1,5 @@
+// DOS's command tail, or the full line that a shell gave in CMDLINE, split
+// into the program's words.
 #include "platform/dos/tail.h"
 
 #include <cstring>
