@@ -13,6 +13,7 @@
 #include "failing_allocation.h"
 #include "lbr_builder.h"
 #include "memory_system.h"
+#include "lbr/load.h"
 #include "listing/datetime.h"
 
 namespace {

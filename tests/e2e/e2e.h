@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -58,12 +60,21 @@ inline std::vector<std::string> as_plain_user(std::vector<std::string> command)
 
 #if defined(VOKT_FAULTS) && defined(VOKT_BINARY)
 // A run with the fault library preloaded and one of its faults set; more
-// settings of the environment after it.
+// settings of the environment after it. The library's mark tells that it
+// was loaded, which the run checks, and how often its fault acted.
 inline RunResult vokt_with_fault(const TempDir& dir, const std::string& fault, const std::vector<std::string>& args,
                                  std::vector<std::string> environment = {})
 {
-    environment.insert(environment.begin(), {"LD_PRELOAD=" VOKT_FAULTS, "VOKT_FAULT=" + fault});
-    return run_program(vokt_command(args), dir.path, environment);
+    std::string mark = dir.path + ".fault";
+    environment.insert(environment.begin(),
+                       {"LD_PRELOAD=" VOKT_FAULTS, "VOKT_FAULT=" + fault, "VOKT_FAULT_MARK=" + mark});
+    RunResult result = run_program(vokt_command(args), dir.path, environment);
+    std::ifstream file(mark);
+    std::string name;
+    file >> name >> result.fault_hits;
+    EXPECT_EQ(name, fault) << "the fault library left no mark";
+    std::remove(mark.c_str());
+    return result;
 }
 #endif
 

@@ -254,7 +254,9 @@ TEST(Hostile, InterruptedCallsAreMadeAgain)
     write_file(dir / "CUT.LBR", directory_bytes({directory_entry_of(2)}, 2, true).substr(0, 128 + 50));
     RunResult plain = vokt(dir, {"good", "big", "good", "cut"});
     ASSERT_EQ(plain.status, 1);
-    expect_run(vokt_with_fault(dir, "eintr", {"good", "big", "good", "cut"}), plain.out, 1);
+    RunResult interrupted = vokt_with_fault(dir, "eintr", {"good", "big", "good", "cut"});
+    expect_run(interrupted, plain.out, 1);
+    EXPECT_GT(interrupted.fault_hits, 0u);
 }
 
 // A file that turns into something else between its lookup and its open
@@ -276,8 +278,9 @@ TEST(Hostile, AHandlePastSixteenBits)
 {
     TempDir dir;
     write_file(dir / "GOOD.LBR", small_library());
-    expect_run(vokt_with_fault(dir, "high-handle", {"good", "good"}), small_listing("GOOD.LBR") + small_listing("GOOD.LBR"),
-               0);
+    RunResult high = vokt_with_fault(dir, "high-handle", {"good", "good"});
+    expect_run(high, small_listing("GOOD.LBR") + small_listing("GOOD.LBR"), 0);
+    EXPECT_GT(high.fault_hits, 0u);
 }
 
 // A file system that gives no entry's type: each entry is asked for it.
@@ -286,7 +289,9 @@ TEST(Hostile, EntriesWithoutATypeAreAsked)
     TempDir dir;
     write_file(dir / "GOOD.LBR", small_library());
     std::filesystem::create_directory(dir / "FOLDER.LBR");
-    expect_run(vokt_with_fault(dir, "dtype-unknown", {"*.lbr"}), small_listing("GOOD.LBR"), 0);
+    RunResult untyped = vokt_with_fault(dir, "dtype-unknown", {"*.lbr"});
+    expect_run(untyped, small_listing("GOOD.LBR"), 0);
+    EXPECT_GT(untyped.fault_hits, 0u);
 }
 
 // A write that takes only part of what it is given, here the last byte

@@ -180,7 +180,10 @@ TEST(Lookup, ALookupThatCannotLookSaysWhy)
     // The file in another case than typed: its folder must be read.
     expect_run(vokt_with_fault(dir, "opendir-emfile", {"good"}), load_error("GOOD.LBR"), 1,
                cannot_read("GOOD.LBR", "Too many open files"));
-    expect_run(vokt_with_fault(dir, "opendir-emfile", {"good.lbr"}), small_listing("GOOD.LBR"), 0);
+    // Typed as its file is named, no folder is read.
+    RunResult as_typed = vokt_with_fault(dir, "opendir-emfile", {"good.lbr"});
+    expect_run(as_typed, small_listing("GOOD.LBR"), 0);
+    EXPECT_EQ(as_typed.fault_hits, 0u);
     // Of two causes, the first in the order of the spellings: the link as
     // typed, then no descriptor for "." where the folders are matched.
     expect_run(vokt_with_fault(dir, "opendir-emfile", {"LOOP/y"}), load_error("LOOP/Y.LBR"), 1,

@@ -30,7 +30,10 @@
  *               and a newline to the file that VOKT_COUNTS names, so that
  *               a test counts a run's passes over folders (the getdents64
  *               calls of one pass are glibc's own, out of reach here); at
- *               the end, "stat" and the number of stat() calls */
+ *               the end, "stat" and the number of stat() calls
+ * Where VOKT_FAULT_MARK names a file, the library writes into it at the
+ * end the fault's name and how many times it acted, so that a test knows
+ * that the library was loaded and its fault reached the program. */
 #define _GNU_SOURCE
 #include <dirent.h>
 #include <dlfcn.h>
@@ -49,18 +52,27 @@ static int fault_is(const char* name)
     return fault != NULL && strcmp(fault, name) == 0;
 }
 
+/* How many times the fault acted. */
+static unsigned long hits;
+
+static int hit(void)
+{
+    ++hits;
+    return 1;
+}
+
 enum { handle_offset = 70000 };
 
 /* The system's handle for one that high-handle gave. */
 static int real_handle(int fd)
 {
-    return fd >= handle_offset && fault_is("high-handle") ? fd - handle_offset : fd;
+    return fd >= handle_offset && fault_is("high-handle") && hit() ? fd - handle_offset : fd;
 }
 
 static int interrupt_now(void)
 {
     static unsigned calls;
-    return fault_is("eintr") && calls++ % 2 == 0;
+    return fault_is("eintr") && calls++ % 2 == 0 && hit();
 }
 
 /* Whether a descriptor is open on a file named FULL.OUT. */
@@ -101,6 +113,8 @@ ssize_t write(int fd, const void* bytes, size_t count)
     static size_t output_taken;
     if (fault_is("full-after-8k") && is_full_file(fd)) {
         size_t room = 8192 - output_taken;
+        if (room < count)
+            hit();
         if (room == 0) {
             errno = ENOSPC;
             return -1;
@@ -118,14 +132,14 @@ int open(const char* path, int flags, ...)
     static int (*real)(const char*, int, ...);
     if (real == NULL)
         real = (int (*)(const char*, int, ...))dlsym(RTLD_NEXT, "open");
-    if (path[0] != '/' && fault_is("open-gone")) {
+    if (path[0] != '/' && fault_is("open-gone") && hit()) {
         errno = ENOENT;
         return -1;
     }
     const char* base = strrchr(path, '/');
     if (fault_is("open-busy")) {
         const char* name = base != NULL ? base + 1 : path;
-        if (strcmp(name, "BUSY.LBR") == 0 || strcmp(name, "IOERR.LBR") == 0) {
+        if ((strcmp(name, "BUSY.LBR") == 0 || strcmp(name, "IOERR.LBR") == 0) && hit()) {
             errno = name[0] == 'B' ? EBUSY : EIO;
             return -1;
         }
@@ -144,7 +158,7 @@ int fstat(int fd, struct stat* status)
     static int (*real)(int, struct stat*);
     if (real == NULL)
         real = (int (*)(int, struct stat*))dlsym(RTLD_NEXT, "fstat");
-    if (fd >= 3 && fault_is("fstat-eio")) {
+    if (fd >= 3 && fault_is("fstat-eio") && hit()) {
         /* A failed call may leave its buffer as it likes: here, as the
          * file's own, which the program must not take for an answer. */
         real(real_handle(fd), status);
@@ -152,7 +166,7 @@ int fstat(int fd, struct stat* status)
         return -1;
     }
     int result = real(real_handle(fd), status);
-    if (result == 0 && fd >= 3 && fault_is("fstat-fifo"))
+    if (result == 0 && fd >= 3 && fault_is("fstat-fifo") && hit())
         status->st_mode = (status->st_mode & ~S_IFMT) | S_IFIFO;
     return result;
 }
@@ -162,12 +176,12 @@ DIR* opendir(const char* path)
     static DIR* (*real)(const char*);
     if (real == NULL)
         real = (DIR * (*)(const char*)) dlsym(RTLD_NEXT, "opendir");
-    if (fault_is("opendir-emfile")) {
+    if (fault_is("opendir-emfile") && hit()) {
         errno = EMFILE;
         return NULL;
     }
     const char* counts = getenv("VOKT_COUNTS");
-    if (counts != NULL && fault_is("count-folders")) {
+    if (counts != NULL && fault_is("count-folders") && hit()) {
         int saved = errno;
         FILE* log = fopen(counts, "a");
         if (log != NULL) {
@@ -190,15 +204,20 @@ int stat(const char* path, struct stat* status)
     return real(path, status);
 }
 
-__attribute__((destructor)) static void write_stat_count(void)
+__attribute__((destructor)) static void write_counts(void)
 {
     const char* counts = getenv("VOKT_COUNTS");
-    if (counts == NULL || !fault_is("count-folders"))
-        return;
-    FILE* log = fopen(counts, "a");
+    FILE* log = counts != NULL && fault_is("count-folders") ? fopen(counts, "a") : NULL;
     if (log != NULL) {
         fprintf(log, "stat %lu\n", stat_calls);
         fclose(log);
+    }
+    const char* mark = getenv("VOKT_FAULT_MARK");
+    const char* fault = getenv("VOKT_FAULT");
+    FILE* file = mark != NULL && fault != NULL ? fopen(mark, "w") : NULL;
+    if (file != NULL) {
+        fprintf(file, "%s %lu\n", fault, hits);
+        fclose(file);
     }
 }
 
@@ -207,12 +226,12 @@ struct dirent* readdir(DIR* dir)
     static struct dirent* (*real)(DIR*);
     if (real == NULL)
         real = (struct dirent * (*)(DIR*)) dlsym(RTLD_NEXT, "readdir");
-    if (fault_is("readdir-eio")) {
+    if (fault_is("readdir-eio") && hit()) {
         errno = EIO;
         return NULL;
     }
     struct dirent* entry = real(dir);
-    if (entry != NULL && fault_is("dtype-unknown"))
+    if (entry != NULL && fault_is("dtype-unknown") && hit())
         entry->d_type = DT_UNKNOWN;
     return entry;
 }

@@ -8,6 +8,7 @@ struct RunResult {
     std::string out;
     std::string err;
     int status = -1;  // exit status, or 128 + signal number
+    unsigned long fault_hits = 0;  // a run with the fault library: the times its fault acted
 };
 
 RunResult run_program(const std::vector<std::string>& argv, const std::string& directory,
