@@ -41,6 +41,11 @@ TEST(MakeSearchPattern, Table)
         {"b:\\*.lbr", "B:\\????????.lbr"},
         {"sub\\*.lbr", "sub\\????????.lbr"},
         {"../lbrs/T*.lbr", "../lbrs/T???????.lbr"},
+        // A '*' at its field's last place and at its end.
+        {"ABCDEFG*.LBR", "ABCDEFG?.LBR"},
+        {"ABCDEFGH*.LBR", "ABCDEFGH.LBR"},
+        {"A.LB*", "A.LB?"},
+        {"A.LBR*", "A.LBR"},
         {d70000 + "/*.lbr", d70000 + "/????????.lbr"},
         {N70000 + "*.*", N70000 + ".???"},
     };
@@ -90,6 +95,14 @@ TEST(BuildFcb, Table)
         {"a b*.lbr", 0, "", ""},
         {"ab*.l\x01r", 0, "", ""},
         {"\xC1*.lbr", 1, "A???????", "LBR"},
+        // The letters beside a to z, and the bytes beside the blank with the
+        // top bit set and cleared.
+        {"`:*.lbr", 0, "", ""},
+        {"{:*.lbr", 0, "", ""},
+        {"a!*.lbr", 1, "A!??????", "LBR"},
+        {"a\xA0*.lbr", 0, "", ""},
+        {"a\xA1*.lbr", 1, "A!??????", "LBR"},
+        {"a*.l\x7F", 1, "A???????", "L\x7F "},
         // A name part longer than 65,535 characters: its first eight fill
         // the block, and no later one, as a count of 16 bits would let them.
         {"ABCDEFGH" + std::string(70000, 'Q') + "?.L" + std::string(70000, 'R') + "?", 1, "ABCDEFGH", "LRR"},
@@ -327,6 +340,13 @@ TEST(ExpandArguments, OnlyNamesOfTheShortFormOnce)
     // The variants alone: the name that they share is the least there is.
     files.erase(files.begin(), files.begin() + 6);
     expect_expansion({files}, "*.*", "ONE.LBR");
+}
+
+// The order is that of the blank-filled names: a name's blank comes before
+// every byte that a name may hold, and the name before the type.
+TEST(ExpandArguments, FoundInTheOrderOfBlankFilledNames)
+{
+    expect_expansion({{"AB.A", "A!.X", "A.Z", "A.B", "A"}}, "*.*", "A A.B A.Z A!.X AB.A");
 }
 
 // Every match counts, past 16 bits too, but only the first 128 names are

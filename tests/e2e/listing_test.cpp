@@ -216,6 +216,41 @@ TEST(BriefListing, UnsignedSectorsOddStatusAndZeroSizedDeletions)
                0);
 }
 
+// Each number's field at its width and one past it: the wider number
+// widens its field and moves the rest of its line.
+TEST(Listing, FieldsAtTheirWidthAndOnePast)
+{
+    // A brief cell's sectors, 4 columns.
+    expect_run(list_one({directory_entry_of(1), member("A", "", 1, 9999), member("B", "", 2, 10000)}, 1),
+               brief_header +
+                   "directory       1  A            9999  B            10000  \n"
+                   "\n"
+                   "2560000 bytes used;    3 active entries;     0 deleted;     1 empty.\n",
+               0);
+    // The bytes unused, 6 columns: 7,812 sectors and 7,813.
+    const std::string directory_line = "\ndirectory        128        1      0" + no_stamp + "  01/01/78 00:00:00";
+    for (auto [sectors, unused] : {std::pair<uint16_t, const char*>{7812, "(999936 bytes unused)"},
+                                   {7813, "(1000064 bytes unused)"}}) {
+        SCOPED_TRACE(sectors);
+        expect_run(list_one({directory_entry_of(1, 1), deleted_member(sectors)}, 1),
+                   full_header + directory_line + "\n" + unused +
+                       "\n    128 bytes used;    1 active entries;     1 deleted;     2 empty.\n",
+                   0);
+    }
+    // The bytes used, 7 columns: 9,999,999 and 10,000,000, a member's pad
+    // byte between them.
+    for (auto [pad, used] : {std::pair<uint8_t, const char*>{1, "9999999"}, {0, "10000000"}}) {
+        SCOPED_TRACE(used);
+        expect_run(list_one({directory_entry_of(1, 1), member("A", "", 1, 65535), member("B", "", 2, 12589, pad)}, 1),
+                   full_header + directory_line +
+                       "\nA            8388480    65535      1"
+                       "\nB            " + std::to_string(1611392 - pad) + "    12589      2"
+                       "\n"
+                       "\n" + used + " bytes used;    3 active entries;     0 deleted;     1 empty.\n",
+                   0);
+    }
+}
+
 // The counts at their largest: a directory of 64 sectors, 256 entries,
 // whose 255 members are all active, all deleted or all empty. The active
 // count reaches 256, past 8 bits; the others 255.

@@ -35,6 +35,12 @@ TEST(Loading, EveryFailureHasItsMessageAndStopsTheRun)
     letter_in_type[9] = 'L';
     std::string nul_in_type = entry_zero(1);
     nul_in_type[11] = '\0';
+    // The bytes on either side of the blank, and the blank with its top bit.
+    auto name_byte = [](char byte) {
+        std::string entry = entry_zero(1);
+        entry[3] = byte;
+        return entry + std::string(96, '\0');
+    };
     const LoadCase cases[] = {
         {"empty file", "", ""},
         {"31 bytes", entry_zero(1).substr(0, 31), ""},
@@ -43,10 +49,21 @@ TEST(Loading, EveryFailureHasItsMessageAndStopsTheRun)
         {"length 512", entry_zero(512), "Directory error: %s is bad or not an LBR file\n"},
         {"length 513", entry_zero(513), "Directory error: %s is bad or not an LBR file\n"},
         {"length 65535", entry_zero(65535), "Directory error: %s is bad or not an LBR file\n"},
+        // The first lengths whose count of entries 16 bits cannot hold:
+        // 65,536 entries would be 0, 65,540 would be 4.
+        {"length 16384", entry_zero(16384) + std::string(127 * 128, '\0'),
+         "Directory error: %s is bad or not an LBR file\n"},
+        {"length 16385", entry_zero(16385) + std::string(127 * 128, '\0'),
+         "Directory error: %s is bad or not an LBR file\n"},
         {"length 65535 and bad entry", entry_zero(65535, 0xFE),
          "Directory error: %s is bad or not an LBR file\n"},
         {"status deleted", entry_zero(1, 0xFE) + std::string(96, '\0'), "%s is not a Library.\n"},
         {"status empty", entry_zero(1, 0xFF) + std::string(96, '\0'), "%s is not a Library.\n"},
+        {"status 0x01", entry_zero(1, 0x01) + std::string(96, '\0'), "%s is not a Library.\n"},
+        {"status 0xFD", entry_zero(1, 0xFD) + std::string(96, '\0'), "%s is not a Library.\n"},
+        {"0x1F in name", name_byte('\x1F'), "%s is not a Library.\n"},
+        {"0x21 in name", name_byte('\x21'), "%s is not a Library.\n"},
+        {"0xA0 in name", name_byte('\xA0'), "%s is not a Library.\n"},
         {"letter in name", entry_zero(1, 0, "X") + std::string(96, '\0'), "%s is not a Library.\n"},
         {"NUL in name", nul_name + std::string(96, '\0'), "%s is not a Library.\n"},
         {"letter in type", letter_in_type + std::string(96, '\0'), "%s is not a Library.\n"},
@@ -59,6 +76,9 @@ TEST(Loading, EveryFailureHasItsMessageAndStopsTheRun)
         {"length 1 in 100 bytes", entry_zero(1) + std::string(68, '\0'),
          "Directory error: is %s an LBR file?\n"},
         {"length 1 in 32 bytes", entry_zero(1), "Directory error: is %s an LBR file?\n"},
+        {"length 1 in 127 bytes", entry_zero(1) + std::string(95, '\0'), "Directory error: is %s an LBR file?\n"},
+        {"length 64 in a byte less", entry_zero(64) + std::string(64 * 128 - 33, '\xFF'),
+         "Directory error: is %s an LBR file?\n"},
         {"length 8 in 7 sectors", entry_zero(8) + std::string(6 * 128 + 96, '\xFF'),
          "Directory error: is %s an LBR file?\n"},
     };
