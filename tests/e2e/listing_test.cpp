@@ -208,11 +208,14 @@ TEST(BriefListing, UnsignedSectorsOddStatusAndZeroSizedDeletions)
                    "\n"
                    "5120128 bytes used;    2 active entries;     1 deleted;     0 empty.\n",
                0);
-    expect_run(list_one({directory_entry_of(1), padded}, 1),
+    // 0xFD, beside the deleted mark, is no status either.
+    TestEntry below_deleted = member("FD", "", 9, 3);
+    below_deleted.status = 0xFD;
+    expect_run(list_one({directory_entry_of(1), padded, below_deleted}, 1),
                brief_header +
                    "directory       1  PAD             2  \n"
                    "\n"
-                   "    384 bytes used;    2 active entries;     0 deleted;     2 empty.\n",
+                   "    384 bytes used;    2 active entries;     0 deleted;     1 empty.\n",
                0);
 }
 
