@@ -59,7 +59,7 @@ def families(lines, masks, index, near, fixed):
         if m and m.group(2) not in ("{}", "0", "true", "false", "nullptr") and not m.group(2).startswith("{"):
             # A literal's or a named constant's value is fixed while
             # compiling: no cast narrows it at run time.
-            if wide and not fixed_value(m.group(2), near):
+            if wide and not fixed_value(m.group(2), near) and not fixed_call(m.group(2)):
                 add(m.start(2), m.end(2), "static_cast<uint16_t>(%s)" % m.group(2), "result narrowed to 16 bits")
             names = typed_names(lines, index)
             value = m.group(2).strip()
@@ -71,7 +71,7 @@ def families(lines, masks, index, near, fixed):
         m = re.match(r"^(\s*(\w+) [-+*]?= )(.+);\s*$", line)
         if m and not DECLARATION.match(line):
             wide_names = [n for kind, group in typed_names(lines, index).items() if kind in WIDE for n in group]
-            if m.group(2) in wide_names and not fixed_value(m.group(3), near):
+            if m.group(2) in wide_names and not fixed_value(m.group(3), near) and not fixed_call(m.group(3)):
                 add(m.end(1), m.end(3), "static_cast<uint16_t>(%s)" % m.group(3), "result narrowed to 16 bits")
     return faults
 
@@ -120,6 +120,25 @@ def returns_only_fixed(lines, index, constants):
 
 _constants = None
 _calls = {}
+_fixed_results = {}
+
+
+def fixed_call(expression):
+    """Whether an expression is a call of a function of the program whose
+    every return gives a fixed value."""
+    m = re.match(r"^(\w+)\([^()]*(?:\([^()]*\)[^()]*)*\)$", expression.strip())
+    if m is None:
+        return False
+    name = m.group(1)
+    if name not in _fixed_results:
+        _fixed_results[name] = False
+        for text in source_texts():
+            lines = text.split("\n")
+            for index, line in enumerate(lines):
+                if re.match(r"^[\w:<>,* &]+?\b" + re.escape(name) + r"\(.*\)\s*(const)?\s*$", line) \
+                        and index + 1 < len(lines) and lines[index + 1].strip() == "{":
+                    _fixed_results[name] = returns_only_fixed(lines, index, project_constants())
+    return _fixed_results[name]
 
 
 def source_texts():

@@ -83,8 +83,9 @@ class Copy:
                     return None, "failed"
                 self.builds[kind] = directory
         elif kind not in self.builds:
+            # As the test builds are: with the code's asserts.
             options = ["-DCMAKE_BUILD_TYPE=RelWithDebInfo", "-DVOKT_TESTS=ON", "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1",
-                       "-DVOKT_STATIC_RUNTIME=OFF"]
+                       "-DVOKT_STATIC_RUNTIME=OFF", "-DVOKT_ASSERTS=ON"]
             if kind == "sanitize":
                 options += ["-DCMAKE_CXX_COMPILER=clang++", "-DCMAKE_C_COMPILER=clang", "-DVOKT_SANITIZE=address,undefined"]
             subprocess.run(["cmake", "-S", self.tree, "-B", directory, "-G", "Ninja"] + options,

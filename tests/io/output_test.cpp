@@ -233,4 +233,20 @@ TEST(OutputDeathTest, NothingIsWrittenAfterAFailedWrite)
         testing::ExitedWithCode(0), "^\\[\\] 1 " + std::to_string(ENOSPC) + "$");
 }
 
+
+// A kept text's length is at most its room: one more breaks the
+// precondition.
+TEST(OutWriteKeptDeathTest, ALengthPastTheRoom)
+{
+    const char kept[4] = {'a', 'b', 'c', 'd'};
+    fake_take_output();
+    out_write_kept(kept, 4);
+    out_flush();
+    EXPECT_EQ(fake_take_output(), "abcd");
+#ifdef NDEBUG
+    GTEST_SKIP() << "built without asserts";
+#endif
+    volatile size_t past = 5;
+    EXPECT_DEATH(out_write_kept(kept, past), "length <= N");
+}
 } // namespace

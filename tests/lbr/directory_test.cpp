@@ -175,4 +175,17 @@ TEST(ReadDirectory, AFailedOpenOrReadNamesItsCause)
     library_directory = nullptr;
 }
 
+
+// Entries 0 to 255 lie in the buffer; entry 256 breaks the precondition.
+TEST(EntryAtDeathTest, OnlyEntriesOfTheBuffer)
+{
+    static LibraryDirectory directory{};
+    directory.bytes[(max_entries - 1) * entry_size + entry_length] = 7;
+    EXPECT_EQ(entry_at(directory, max_entries - 1).length, 7);
+#ifdef NDEBUG
+    GTEST_SKIP() << "built without asserts";
+#endif
+    volatile size_t past = max_entries;
+    EXPECT_DEATH(entry_at(directory, past), "i < max_entries");
+}
 } // namespace

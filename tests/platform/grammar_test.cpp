@@ -22,6 +22,17 @@ TEST(DrivePrefix, OnlyInTheTextItself)
     EXPECT_EQ(drive_prefix("::"), "::");
 }
 
+// A start past the text's end breaks the search's precondition.
+TEST(FileNameDeathTest, AStartPastTheEnd)
+{
+#ifdef NDEBUG
+    GTEST_SKIP() << "built without asserts";
+#endif
+    volatile size_t from = 3;
+    EXPECT_DEATH(past_last_separator("ab", from), "from <= text.size");
+    EXPECT_EQ(past_last_separator("ab/", from), 3u);
+}
+
 // Where the file name starts and where its type's dot is, by each rule.
 TEST(FileName, StartAndTypeDot)
 {
