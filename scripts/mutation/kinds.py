@@ -87,7 +87,7 @@ def takes_input(lines, index, at):
     between them."""
     line = lines[index]
     constants = project_constants()
-    m = re.match(r"^\s*for \((?:const\s+)?[\w:]+ (\w+) = ([^;]+); \1 [<>]=? ([^;]+);", line)
+    m = re.match(r"^\s*for \((?:const\s+)?[\w:]+ (\w+) = ([^;]+); \1 [<>]=? ([^;&|]+?)(?: (?:&&|\|\|) [^;]*)?;", line)
     if m and at < m.start(1) and fixed_value(m.group(2), constants) and fixed_value(m.group(3), constants):
         return False
     header = re.match(r"^[\w:<>,* &]+?\b(\w+)\((.*)\)\s*(const)?\s*$", line)
@@ -115,7 +115,7 @@ def returns_only_fixed(lines, index, constants):
             returns.append(m.group(1))
         elif re.match(r"^\s*return\b", line):
             return False
-    return bool(returns) and all(fixed_value(value, constants) for value in returns)
+    return bool(returns) and all(fixed_value(value, constants) or fixed_call(value) for value in returns)
 
 
 _constants = None

@@ -117,8 +117,8 @@ constexpr size_t type_dot(std::string_view name)
 
 constexpr size_t last_type_dot(std::string_view name)
 {
-    size_t dot = name.rfind('.');
-    return dot != std::string_view::npos && dot >= file_name_start(name) ? dot : std::string_view::npos;
+    size_t dot = name.rfind('.');  // npos, where there is none, is past every start
+    return dot >= file_name_start(name) ? dot : std::string_view::npos;
 }
 
 // The bytes of an 8.3 field, by two rules side by side:

@@ -250,6 +250,11 @@ TEST(MatchExclusion, Table)
         {N70000 + ".LBR", N70000 + ".LBR", 0, true},
         {N70000 + ".LBR", N70000 + "N.LBR", 0, false},
         {starred + "/A.LBR", starred + "/B.LBR", 0, false},
+        // A name part of 65,537 characters has no 8.3 form, which its
+        // length counted in 16 bits (1) would give it: the search's split of
+        // the pattern, whose type LBR the name has, does not count for it.
+        {"N*.LBR.X", std::string(65537, 'N') + ".LBR", 0, false},
+        {"N*.LBR.X", "N.LBR", 0, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(match_exclusion(c.pattern, c.name, c.start_drive), c.match)
