@@ -347,6 +347,17 @@ TEST(ExpandArguments, OnlyNamesOfTheShortFormOnce)
     expect_expansion({files}, "*.*", "ONE.LBR");
 }
 
+// Past the 20 exclusions that the first design had room for, each still
+// removes what it matches: the 21st and 22nd here.
+TEST(ExpandArguments, EveryExclusionCountsPastTwenty)
+{
+    std::string words = "*.LBR";
+    for (int i = 0; i < 20; ++i)
+        words += " !X" + std::to_string(i) + ".LBR";
+    expect_expansion({{"ONE.LBR", "README.TXT", "TWO.LBR", "THREE.LBR"}}, (words + " !ONE.LBR !TWO.LBR").c_str(),
+                     "THREE.LBR");
+}
+
 // The order is that of the blank-filled names: a name's blank comes before
 // every byte that a name may hold, and the name before the type.
 TEST(ExpandArguments, FoundInTheOrderOfBlankFilledNames)
