@@ -80,6 +80,8 @@ void keep_if_matching(const char* file_name, const char* short_name, void* fcb)
 
 } // namespace
 
+// A name that holds a ':' or a separator, which type_dot would read as a
+// drive prefix or a directory part, fails on those bytes all the same.
 bool to_short_name(const char* file_name, ShortName& name)
 {
     std::string_view text(file_name);
