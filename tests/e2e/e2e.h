@@ -78,6 +78,15 @@ inline RunResult vokt_with_fault(const TempDir& dir, const std::string& fault, c
 }
 #endif
 
+// A text written `times` times over.
+inline std::string repeated(const std::string& text, size_t times)
+{
+    std::string result;
+    for (size_t i = 0; i < times; ++i)
+        result += text;
+    return result;
+}
+
 inline void expect_run(const RunResult& result, const std::string& out, int status,
                        const std::string& err = "")
 {

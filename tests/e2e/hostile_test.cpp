@@ -137,14 +137,6 @@ TEST(Hostile, AReaderThatGoesAwayEndsTheRunQuietly)
     }
 }
 
-std::string repeated(const std::string& text, size_t times)
-{
-    std::string result;
-    for (size_t i = 0; i < times; ++i)
-        result += text;
-    return result;
-}
-
 // However many parts a word has, its folders are walked without a call
 // for each: a word of 40,000 parts, past the longest path of the system,
 // ends in its error line and its cause, after the listing made before it;

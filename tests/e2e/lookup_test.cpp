@@ -10,14 +10,6 @@
 
 namespace {
 
-std::string repeated(const std::string& text, size_t times)
-{
-    std::string result;
-    for (size_t i = 0; i < times; ++i)
-        result += text;
-    return result;
-}
-
 std::string upper(std::string text)
 {
     for (char& c : text)
