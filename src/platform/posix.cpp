@@ -25,8 +25,6 @@ namespace {
 
 constexpr int only_drive = 0;
 
-enum class Kind { directory, regular_file };
-
 // What a lookup met on its way: the first cause, other than a name that is
 // not there or a part that is no folder, that kept it from looking
 // somewhere. It is told only when nothing was found.
@@ -90,25 +88,27 @@ const char* path_or_current(const std::string& path)
     return path.empty() ? "." : path.c_str();
 }
 
-bool is_kind(const std::string& path, Kind kind, Lookup& lookup)
+// What stat() says of a path (empty: the current folder); false with its
+// cause noted where it says nothing.
+bool status_of(const std::string& path, struct stat& status, Lookup& lookup)
+{
+    if (stat(path_or_current(path), &status) == 0)
+        return true;
+    note_cause(lookup, errno);
+    return false;
+}
+
+bool is_regular_file(const std::string& path, Lookup& lookup)
 {
     struct stat status;
-    if (stat(path.c_str(), &status) != 0) {
-        note_cause(lookup, errno);
-        return false;
-    }
-    return kind == Kind::directory ? S_ISDIR(status.st_mode) : S_ISREG(status.st_mode);
+    return status_of(path, status, lookup) && S_ISREG(status.st_mode);
 }
 
 // The folder that a path names, if it names one.
 bool place_of(const std::string& path, Place& place, Lookup& lookup)
 {
     struct stat status;
-    if (stat(path_or_current(path), &status) != 0) {
-        note_cause(lookup, errno);
-        return false;
-    }
-    if (!S_ISDIR(status.st_mode))
+    if (!status_of(path, status, lookup) || !S_ISDIR(status.st_mode))
         return false;
     place = {path, {status.st_dev, status.st_ino}};
     return true;
@@ -134,9 +134,9 @@ Entries read_entries(const std::string& path)
 #else
         entries.bytes += '\0';
 #endif
-        entries.keys.push_back(entries.bytes.size());
-        size_t length = std::strlen(entry->d_name) + 1;
         size_t key = entries.bytes.size();
+        entries.keys.push_back(key);
+        size_t length = std::strlen(entry->d_name) + 1;
         entries.bytes.append(entry->d_name, length);
         for (size_t i = key; i < key + length; ++i)
             entries.bytes[i] = ascii_upper(entries.bytes[i]);
@@ -273,17 +273,17 @@ bool each_folder(const std::string& directory, Lookup& lookup, Visit visit)
 // upper-cased, then the first that matches without regard to case.
 bool find_file_in(const Place& folder, const std::string& name, std::string& found, Lookup& lookup)
 {
-    if (is_kind(folder.path + name, Kind::regular_file, lookup)) {
+    if (is_regular_file(folder.path + name, lookup)) {
         found = folder.path + name;
         return true;
     }
     std::string upper = ascii_upper(name);
-    if (upper != name && is_kind(folder.path + upper, Kind::regular_file, lookup)) {
+    if (upper != name && is_regular_file(folder.path + upper, lookup)) {
         found = folder.path + upper;
         return true;
     }
     return each_match(folder, name, lookup, [&](const char* match) {
-        if (!is_kind(folder.path + match, Kind::regular_file, lookup))
+        if (!is_regular_file(folder.path + match, lookup))
             return false;
         found = folder.path + match;
         return true;
@@ -332,7 +332,7 @@ bool is_regular_entry(const Place& folder, const char* key, Lookup& lookup)
     if (type != DT_LNK && type != DT_UNKNOWN)
         return false;
 #endif
-    return is_kind(folder.path + name_of_key(key), Kind::regular_file, lookup);
+    return is_regular_file(folder.path + name_of_key(key), lookup);
 }
 
 } // namespace
@@ -414,7 +414,7 @@ bool is_file_as_typed(const std::string& name)
 {
     std::string path;
     Lookup lookup;
-    return drive_path(name.c_str(), path) && is_kind(path, Kind::regular_file, lookup);
+    return drive_path(name.c_str(), path) && is_regular_file(path, lookup);
 }
 
 // The folder read is the first that the directory part stands for (see
