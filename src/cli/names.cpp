@@ -55,7 +55,7 @@ void make_shown_name(const std::string& typed, std::string& shown)
 {
     shown = ascii_upper(typed);
     cut_as_opened(shown);
-    shown_for_output(shown);
+    shown_for_output(shown, out_is_terminal());
 }
 
 bool is_library_word(const std::string& word)

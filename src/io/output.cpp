@@ -53,6 +53,11 @@ void out_set_terminal(bool is_terminal)
     output::terminal = is_terminal;
 }
 
+bool out_is_terminal()
+{
+    return output::terminal;
+}
+
 bool out_flush()
 {
     drain();

@@ -29,6 +29,7 @@ bool out_reader_gone();
 // %s argument) shows its control bytes as '?', so that none of them can
 // act as a command to the terminal. Set once at start-up.
 void out_set_terminal(bool is_terminal);
+bool out_is_terminal();
 
 // C0 controls, DEL and C1 controls: the bytes that a terminal may take as
 // commands. Bytes from 0xA0 up are text (CP/M marks attributes with the

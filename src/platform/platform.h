@@ -88,9 +88,10 @@ constexpr bool terminal_takes_utf8 = false;
 char** command_words(int& argc, char** argv);
 
 // Makes a shown name the one that standard output shows: on Windows, in
-// the ANSI code page where standard output is a file or a pipe (a
-// character that it lacks as '?'); elsewhere, and on a console, it stays.
-void shown_for_output(std::string& name);
+// the ANSI code page where standard output is a file or a pipe (not
+// `to_terminal`: a character that the code page lacks as '?'); elsewhere,
+// and on a console, it stays.
+void shown_for_output(std::string& name, bool to_terminal);
 
 // Makes a name the one that the system opens for it: on DOS each part of
 // the path cut as DOS cuts it, its name to 8 characters and its type to 3

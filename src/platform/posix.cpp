@@ -342,7 +342,7 @@ char** command_words(int&, char** argv)
     return argv;
 }
 
-void shown_for_output(std::string&)
+void shown_for_output(std::string&, bool)
 {
 }
 

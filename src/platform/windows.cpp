@@ -178,9 +178,9 @@ char** command_words(int& argc, char** argv)
 // A file or a pipe gets names in the ANSI code page, the bytes that the
 // program showed before it held names in UTF-8, a character that the code
 // page lacks as '?'; a console gets UTF-8, which its writes decode.
-void shown_for_output(std::string& name)
+void shown_for_output(std::string& name, bool to_terminal)
 {
-    if (!stream_is_terminal(1))
+    if (!to_terminal)
         name = text_of(wide_of(name).c_str(), CP_ACP);
 }
 
@@ -294,8 +294,7 @@ size_t write_some(int stream, const char* bytes, size_t length, int* error)
     size_t used;
     size_t taken = copy_with_crlf(bytes, length, converted, sizeof converted, used);
     HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(stream));
-    DWORD mode;
-    if (GetConsoleMode(handle, &mode)) {
+    if (stream_is_terminal(stream)) {
         std::wstring text = console_text(converted, used);
         DWORD shown = 0;
         if (!WriteConsoleW(handle, text.data(), static_cast<DWORD>(text.size()), &shown, nullptr)) {

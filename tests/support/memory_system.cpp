@@ -209,7 +209,7 @@ bool file_size(int handle, uint32_t& size)
     return true;
 }
 
-void shown_for_output(std::string&)
+void shown_for_output(std::string&, bool)
 {
 }
 
