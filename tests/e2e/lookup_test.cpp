@@ -67,6 +67,24 @@ TEST(Lookup, EachFolderIsReadOnceWhateverTheSpellings)
     }
 }
 
+// The cost follows the parts, not the spellings: 14 pairs of "a/.." over
+// a/ and A/ against 4, the folders read once either way, and the stat()
+// calls more by a few for each pair added (spelling by spelling they would
+// grow 2^10 times).
+TEST(Lookup, ItsCostGrowsWithThePartsNotTheSpellings)
+{
+    TempDir dir;
+    std::filesystem::create_directories(dir / "a");
+    std::filesystem::create_directories(dir / "A");
+    Counted few = count_passes(dir, {repeated("a/../", 4) + "nope"});
+    Counted many = count_passes(dir, {repeated("a/../", 14) + "nope"});
+    EXPECT_EQ(few.passes, 1u);
+    EXPECT_EQ(many.passes, 1u);
+    EXPECT_GT(few.stats, 0u);
+    EXPECT_GT(many.stats, few.stats);
+    EXPECT_LE(many.stats - few.stats, 10u * 4);
+}
+
 // A pattern's folder is read once, and the names it finds open without
 // reading it again, though their files are in another case; so do names
 // typed in another case than their files.
