@@ -104,11 +104,13 @@ bool is_regular_file(const std::string& path, Lookup& lookup)
     return status_of(path, status, lookup) && S_ISREG(status.st_mode);
 }
 
-// The folder that a path names, if it names one.
+// The folder that a path names, if it names one. Every path here is
+// empty (the current folder) or ends in '/', which stat() takes only for
+// a folder: anything else fails with ENOTDIR.
 bool place_of(const std::string& path, Place& place, Lookup& lookup)
 {
     struct stat status;
-    if (!status_of(path, status, lookup) || !S_ISDIR(status.st_mode))
+    if (!status_of(path, status, lookup))
         return false;
     place = {path, {status.st_dev, status.st_ino}};
     return true;
