@@ -26,6 +26,18 @@ std::string read_file(const std::string& path)
     return text.str();
 }
 
+// Fills a folder (made if need be) with `count` files named PREFIX0000.LBR
+// on, each holding `bytes`.
+void write_numbered_files(const std::filesystem::path& folder, char prefix, int count, const std::string& bytes)
+{
+    std::filesystem::create_directories(folder);
+    for (int i = 0; i < count; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "%c%04d.LBR", prefix, i);
+        write_file(folder / name, bytes);
+    }
+}
+
 // A DOS command line's result: what went to its standard output, and the
 // status as a batch file tells it (0 to 255).
 struct DosResult {
@@ -204,12 +216,7 @@ TEST_F(Dos, RedirectedOutputKeepsEveryByte)
 // too-many message with their count, one that finds a few lists them.
 TEST_F(Dos, AThousandFilesInAFolder)
 {
-    std::filesystem::create_directories(*root / "A/MANY");
-    for (int i = 0; i < 1000; ++i) {
-        char name[16];
-        std::snprintf(name, sizeof name, "F%04d.LBR", i);
-        write_file(*root / ("A/MANY/" + std::string(name)), small_library());
-    }
+    write_numbered_files(*root / "A/MANY", 'F', 1000, small_library());
     std::vector<DosResult> results =
         run_in_dos({vokt_line("many\\*.lbr"), vokt_line("many\\F099?.LBR"), vokt_line("one")});
     std::filesystem::remove_all(*root / "A/MANY");
@@ -229,22 +236,12 @@ TEST_F(Dos, AThousandFilesInAFolder)
 // grow with what the pattern finds.
 TEST_F(Dos, BigFoldersGiveTheirCountOrTheirListings)
 {
-    std::filesystem::create_directories(*root / "A/K");
-    for (int i = 0; i < 1500; ++i) {
-        char name[16];
-        std::snprintf(name, sizeof name, "K%04d.LBR", i);
-        write_file(*root / ("A/K/" + std::string(name)), small_library());
-    }
+    write_numbered_files(*root / "A/K", 'K', 1500, small_library());
     std::string deep = "DEEPDIR1\\DEEPDIR2\\DEEPDIR3\\DEEPDIR4\\DEEPDIR5\\DEEPDIR6\\DEEPDIR7";
     ASSERT_EQ(deep.size() + 1 + 12, 75u);  // 62 characters of folders, then the name
     std::string host_deep = deep;
     std::replace(host_deep.begin(), host_deep.end(), '\\', '/');
-    std::filesystem::create_directories(*root / ("A/" + host_deep));
-    for (int i = 0; i < 1000; ++i) {
-        char name[16];
-        std::snprintf(name, sizeof name, "F%04d.LBR", i);
-        write_file(*root / ("A/" + host_deep + "/" + name), "");
-    }
+    write_numbered_files(*root / ("A/" + host_deep), 'F', 1000, "");
     std::string exclusions;
     for (int digit = 1; digit <= 9; ++digit)
         exclusions += " !K\\K0" + std::to_string(digit) + "*.*";
@@ -271,12 +268,7 @@ TEST_F(Dos, BigFoldersGiveTheirCountOrTheirListings)
 // current again.
 TEST_F(Dos, MemoryThatRunsOutAbortsWithTheUsersDrive)
 {
-    std::filesystem::create_directories(*root / "B/MANY");
-    for (int i = 0; i < 3000; ++i) {
-        char name[16];
-        std::snprintf(name, sizeof name, "F%04d.LBR", i);
-        write_file(*root / ("B/MANY/" + std::string(name)), "");
-    }
+    write_numbered_files(*root / "B/MANY", 'F', 3000, "");
     std::vector<DosResult> results = run_in_dos({vokt_line("b:many\\*.lbr"), vokt_line("one")});
     std::filesystem::remove_all(*root / "B/MANY");
     EXPECT_EQ(results[0].out, "");
