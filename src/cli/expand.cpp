@@ -232,7 +232,7 @@ bool build_fcb(const std::string& pattern, unsigned char* fcb)
     int drive;
     if (has_drive_prefix(pattern)) {
         drive = drive_of_letter(pattern[0]);
-        if (drive < 0 || drive >= drive_count)
+        if (!is_drive(drive))
             return false;
     } else {
         drive = current_drive();

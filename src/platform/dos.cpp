@@ -251,7 +251,7 @@ int current_drive()
 
 void select_drive(int drive)
 {
-    if (drive < 0 || drive >= drive_count)
+    if (!is_drive(drive))
         return;
     Registers r;
     r.ax = set_drive;
@@ -268,7 +268,7 @@ int list_regular_files(int drive, const std::string& directory, FoundFile found,
     char pattern[128];
     constexpr size_t room = sizeof pattern - sizeof "A:*.*";
     size_t length = directory.size() + (is_directory_prefix(directory) ? 0 : 1);
-    if (drive < 0 || drive >= drive_count || length > room)
+    if (!is_drive(drive) || length > room)
         return 0;
     pattern[0] = letter_of_drive(drive);
     pattern[1] = ':';

@@ -139,6 +139,12 @@ bool is_file_as_typed(const std::string& name);
 
 constexpr int drive_count = 26;
 
+// Whether a number names a drive, A to Z.
+constexpr bool is_drive(int drive)
+{
+    return drive >= 0 && drive < drive_count;
+}
+
 // A drive letter, in either case, as a drive's number, and back; a
 // character that is no letter gives a number outside 0 to 25.
 constexpr int drive_of_letter(char letter)
@@ -148,7 +154,7 @@ constexpr int drive_of_letter(char letter)
 
 constexpr char letter_of_drive(int drive)
 {
-    assert(drive >= 0 && drive < drive_count);
+    assert(is_drive(drive));
     return static_cast<char>('A' + drive);
 }
 // The current folder where it is on no drive: on Windows, a folder of a

@@ -262,7 +262,7 @@ int list_regular_files(int drive, const std::string& directory, FoundFile found_
     bool own_root = directory.size() >= 2 && is_path_separator(directory[0]) && is_path_separator(directory[1]);
     std::string pattern;
     if (!own_root && drive != no_drive) {
-        if (drive < 0 || drive >= drive_count)
+        if (!is_drive(drive))
             return 0;
         pattern = {letter_of_drive(drive), ':'};
     }

@@ -83,17 +83,21 @@ TEST(LongPathForm, TheNameTheFullPathOrThePrefix)
     EXPECT_EQ(long_path_form(std::wstring(L"a"), std::wstring(L"C:\\aaaaaaaaa"), limit), L"\\\\?\\C:\\aaaaaaaaa");
 }
 
-// Drive numbers 0 to 25 have letters; a number past either end breaks the
-// precondition.
+// Drive numbers 0 to 25 are drives and have letters; a number past either
+// end is none, and breaks the precondition.
 TEST(LetterOfDriveDeathTest, OnlyDrivesHaveLetters)
 {
     EXPECT_EQ(letter_of_drive(0), 'A');
     EXPECT_EQ(letter_of_drive(drive_count - 1), 'Z');
+    EXPECT_TRUE(is_drive(0));
+    EXPECT_TRUE(is_drive(drive_count - 1));
+    EXPECT_FALSE(is_drive(-1));
+    EXPECT_FALSE(is_drive(drive_count));
 #ifdef NDEBUG
     GTEST_SKIP() << "built without asserts";
 #endif
     volatile int past = drive_count;
     volatile int before = -1;
-    EXPECT_DEATH(letter_of_drive(past), "drive < drive_count");
-    EXPECT_DEATH(letter_of_drive(before), "drive >= 0");
+    EXPECT_DEATH(letter_of_drive(past), "is_drive");
+    EXPECT_DEATH(letter_of_drive(before), "is_drive");
 }
